@@ -1,0 +1,237 @@
+#include "core/clsConfiguration.h"
+#include "core/clsError.h"
+#include "core/modConvert.h"
+#include <QFile>
+#include <QSaveFile>
+#include <vector>
+
+std::unique_ptr<clsConfiguration> configuration;
+
+namespace {
+
+[[noreturn]] void fileAccessError(const QString& fileName)
+{
+    throw clsError(75, appProjectName, QStringLiteral("Path/File access error: ") + fileName);
+}
+
+enum class State { Name, Value, Text, Escape, Number };
+
+} // namespace
+
+void clsConfiguration::LoadConfiguration(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly))
+            fileAccessError(fileName);
+        root_ = Dictionary::create();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        fileAccessError(fileName);
+    LoadText(QString::fromUtf8(file.readAll()));
+}
+
+void clsConfiguration::LoadText(const QString& text)
+{
+    QString cleaned = text;
+    cleaned.remove(u'\r');
+    cleaned.remove(u'\t');
+    root_ = parse(cleaned);
+}
+
+// The parser keeps one open block per nesting level; the end of the text closes every open block.
+std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
+{
+    struct Level {
+        QString name; // the name the block is stored under in its parent
+        std::shared_ptr<Dictionary> block;
+    };
+    std::vector<Level> open{{QString(), Dictionary::create()}};
+    const auto closeLevel = [&open] {
+        Level done = std::move(open.back());
+        open.pop_back();
+        open.back().block->Add(done.name, done.block);
+    };
+
+    State state = State::Name;
+    QString name, value;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        switch (state) {
+        case State::Name:
+            if (c == u'\n') {
+                name += u' ';
+            } else if (c == u';') {
+                open.back().block->Add(name.trimmed(), int32_t(0));
+                name.clear();
+            } else if (c == u'=') {
+                state = State::Value;
+            } else if (c == u'{') {
+                open.push_back({name.trimmed(), Dictionary::create()});
+                name.clear();
+            } else if (c == u'}') {
+                if (open.size() == 1)
+                    return open.front().block;
+                closeLevel();
+            } else if (c == u'/' && i + 1 < n && text[i + 1] == u'/') {
+                const qsizetype lf = text.indexOf(u'\n', i);
+                if (lf < 0)
+                    i = n;
+                else
+                    i = lf;
+            } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+                const qsizetype end = text.indexOf(QStringLiteral("*/"), i);
+                if (end < 0)
+                    i = n;
+                else
+                    i = end + 1;
+            } else if (c != u'/') {
+                name += c;
+            }
+            break;
+        case State::Value:
+            if (c == u'"') {
+                value.clear();
+                state = State::Text;
+            } else if (c.isDigit() || c == u'&' || c == u'-' || c == u',' || c == u'.' || c == u'e' || c == u'E') {
+                value = c;
+                state = State::Number;
+            } else if (c == u'\n' || c == u' ') {
+            } else if (c == u';') {
+                state = State::Name;
+            } else {
+                throw clsError(vbErrors::objectError, QString(), QStringLiteral("Invalid assignment. Forgot an assignment terminator?"));
+            }
+            break;
+        case State::Text:
+            if (c == u'\\') {
+                state = State::Escape;
+            } else if (c == u'"') {
+                open.back().block->Add(name.trimmed(), value);
+                name.clear();
+                value.clear();
+                state = State::Value;
+            } else if (c != u'\n') {
+                value += c;
+            }
+            break;
+        case State::Escape:
+            if (c == u'"' || c == u'\\')
+                value += c;
+            else if (c == u'n')
+                value += u'\n';
+            else if (c == u'r')
+                value += u'\r';
+            else if (c == u't')
+                value += u'\t';
+            else if (c.isDigit()) {
+                value += QChar(static_cast<char16_t>(CLng(text.mid(i, 3))));
+                i += 2;
+            } else
+                value += c;
+            state = State::Text;
+            break;
+        case State::Number:
+            if (c == u';') {
+                if (value.contains(u'.') || value.contains(u','))
+                    open.back().block->Add(name.trimmed(), CSng(value));
+                else
+                    open.back().block->Add(name.trimmed(), CLng(value));
+                name.clear();
+                value.clear();
+                state = State::Name;
+            } else if (c != u'\n') {
+                value += c;
+            }
+            break;
+        }
+        ++i;
+    }
+    while (open.size() > 1)
+        closeLevel();
+    return open.front().block;
+}
+
+Variant clsConfiguration::ReadSetting(const QString& setting, const Variant& defaultValue, bool reference) const
+{
+    if (!root_->Exists(setting))
+        return defaultValue;
+    const Variant v = root_->Item(setting);
+    if (v.isDictionary() && !reference)
+        return copyTree(*v.dictionary());
+    return v;
+}
+
+std::shared_ptr<Dictionary> clsConfiguration::Root(bool reference) const
+{
+    return reference ? root_ : copyTree(*root_);
+}
+
+void clsConfiguration::SaveConfiguration(const QString& fileName, const QString& newLine, bool whitespace) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        fileAccessError(fileName);
+    file.write(Text(newLine, whitespace).toUtf8());
+    if (!file.commit())
+        fileAccessError(fileName);
+}
+
+void clsConfiguration::WriteSetting(const QString& setting, const Variant& value, bool reference)
+{
+    if (value.isDictionary() && !reference)
+        root_->setItem(setting, copyTree(*value.dictionary()));
+    else
+        root_->setItem(setting, value);
+}
+
+QString clsConfiguration::Text(const QString& newLine, bool whitespace) const
+{
+    return writeBlock(*root_, 0, newLine, whitespace);
+}
+
+std::shared_ptr<Dictionary> clsConfiguration::copyTree(const Dictionary& block)
+{
+    auto copy = Dictionary::create();
+    for (const auto& [key, value] : block.entries())
+        copy->Add(key, value.isDictionary() ? Variant(copyTree(*value.dictionary())) : value);
+    return copy;
+}
+
+QString clsConfiguration::escapeText(QString text)
+{
+    text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    text.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+    text.replace(QStringLiteral("\t"), QStringLiteral("\\t"));
+    text.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    return text;
+}
+
+QString clsConfiguration::writeBlock(const Dictionary& block, int depth, const QString& newLine, bool whitespace)
+{
+    const QString indent = whitespace ? QString(depth, u'\t') : QString();
+    const QString gap = whitespace ? QStringLiteral(" ") : QString();
+    QString out;
+    for (const auto& [name, value] : block.entries()) {
+        if (value.isDictionary()) {
+            if (whitespace)
+                out += indent + newLine;
+            out += indent + name + newLine + indent + u'{' + newLine;
+            out += writeBlock(*value.dictionary(), depth + 1, newLine, whitespace);
+            out += indent + u'}' + newLine;
+            if (whitespace)
+                out += indent + newLine;
+        } else if (value.type() == Variant::Type::Boolean) {
+            out += indent + name + gap + u'=' + gap + (value.toBool() ? QStringLiteral("-1") : QStringLiteral("0")) + u';' + newLine;
+        } else if (value.isNumber()) {
+            out += indent + name + gap + u'=' + gap + value.toText() + u';' + newLine;
+        } else {
+            out += indent + name + gap + u'=' + gap + u'"' + escapeText(value.toText()) + u'"' + u';' + newLine;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "core/Dictionary.h"
+#include <QString>
+#include <memory>
+
+class clsLog;
+
+// The program's global values, set by start-up. Folders always end in "/".
+extern QString quoteChar;
+extern QString appPath;
+extern QString dataPath;
+extern QString tempPath;
+extern bool unattended;
+// Set by the progress window's Abort; the tool runners end the running tool when they find it set.
+extern bool childKillRequested;
+
+extern std::unique_ptr<clsLog> mainLog;
+
+// The data dictionaries beside the program (data/*.txt), loaded at start-up.
+extern std::shared_ptr<Dictionary> langCodes;
+extern std::shared_ptr<Dictionary> countries;
+extern std::shared_ptr<Dictionary> codePages;
+extern std::shared_ptr<Dictionary> audioMaps;
+extern std::shared_ptr<Dictionary> videoMaps;
+extern std::shared_ptr<Dictionary> mmcProfiles;
+extern std::shared_ptr<Dictionary> mmcFeatures;
+extern std::shared_ptr<Dictionary> colorSpaces;
