@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+// How code below the windows reaches the program's message box and its wait window. The windows
+// install their implementations at start-up; tests install recording fakes. Without an installed
+// message box (or in an unattended run) a message is written to the main log and answered as its
+// default button would answer.
+class iMessageBox {
+public:
+    virtual ~iMessageBox() = default;
+    virtual int Display(const QString& message, int flags, bool notAgain) = 0;
+};
+
+class iStatusWindow {
+public:
+    virtual ~iStatusWindow() = default;
+    virtual void setStatus(const QString& newStatus) = 0;
+    virtual void Hide() = 0;
+};
+
+namespace frmDialog {
+// Flags: icon 16 critical, 32 warning, 64 information, 128 question; buttons 1 OK, 2 OK and Cancel,
+// 4 Yes and No, 8 Retry and Cancel. Result: 1 OK, 2 Cancel, 4 Yes, 8 No, 16 Retry, plus 32 when
+// the "Do not display this again" box was ticked.
+int Display(const QString& message, int flags, bool notAgain = false);
+// The answer of the box's default button, given without a person.
+int defaultAnswer(int flags);
+void install(iMessageBox* box);
+}
+
+namespace frmStatus {
+void setStatus(const QString& newStatus);
+void Hide();
+void install(iStatusWindow* window);
+}
