@@ -1,0 +1,101 @@
+#include "platform/scsiPassThrough.h"
+#include <QDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <scsi/sg.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace scsiPassThrough {
+namespace {
+
+class SgDevice : public Device {
+public:
+    explicit SgDevice(int fd) : fd_(fd) {}
+    ~SgDevice() override { ::close(fd_); }
+    SgDevice(const SgDevice&) = delete;
+    SgDevice& operator=(const SgDevice&) = delete;
+
+    Answer send(const QByteArray& commandBlock, int dataLength, int timeoutMs) override
+    {
+        Answer answer;
+        QByteArray cdb = commandBlock;
+        QByteArray buffer(std::max(dataLength, 0), '\0');
+        unsigned char sense[32] = {};
+        sg_io_hdr_t io {};
+        io.interface_id = 'S';
+        io.dxfer_direction = SG_DXFER_FROM_DEV;
+        io.cmd_len = static_cast<unsigned char>(cdb.size());
+        io.cmdp = reinterpret_cast<unsigned char*>(cdb.data());
+        io.mx_sb_len = sizeof sense;
+        io.sbp = sense;
+        io.dxfer_len = static_cast<unsigned int>(buffer.size());
+        io.dxferp = buffer.data();
+        io.timeout = static_cast<unsigned int>(timeoutMs);
+        if (cdb.size() < 6 || cdb.size() > 16 || ::ioctl(fd_, SG_IO, &io) != 0)
+            return answer;
+        answer.carriedOut = io.host_status == 0 && io.driver_status == 0;
+        answer.scsiStatus = io.status;
+        const int transferred = std::clamp(static_cast<int>(buffer.size()) - io.resid, 0, static_cast<int>(buffer.size()));
+        answer.data = buffer.left(transferred);
+        return answer;
+    }
+
+private:
+    int fd_;
+};
+
+class SgTransport : public Transport {
+public:
+    QStringList driveNodes() override
+    {
+        // sr2 before sr10: the drives stand in the order of their number.
+        QList<std::pair<int, QString>> numbered;
+        const QStringList names = QDir(QStringLiteral("/sys/class/block")).entryList({QStringLiteral("sr*")}, QDir::AllEntries | QDir::System);
+        for (const QString& name : names) {
+            bool ok = false;
+            const int number = name.mid(2).toInt(&ok);
+            if (ok && number >= 0 && QString::number(number) == name.mid(2))
+                numbered.append({number, name});
+        }
+        std::sort(numbered.begin(), numbered.end());
+        QStringList nodes;
+        for (const auto& entry : numbered)
+            nodes.append(QStringLiteral("/dev/") + entry.second);
+        return nodes;
+    }
+
+    std::unique_ptr<Device> open(const QString& node, QString& error) override
+    {
+        const int fd = ::open(QFile::encodeName(node).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return nullptr;
+        }
+        return std::make_unique<SgDevice>(fd);
+    }
+};
+
+std::unique_ptr<Transport>& installed()
+{
+    static std::unique_ptr<Transport> current;
+    return current;
+}
+
+} // namespace
+
+Transport& transport()
+{
+    if (!installed())
+        installed() = std::make_unique<SgTransport>();
+    return *installed();
+}
+
+void setTransport(std::unique_ptr<Transport> replacement)
+{
+    installed() = std::move(replacement);
+}
+
+} // namespace scsiPassThrough
