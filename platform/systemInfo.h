@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+// Facts about the machine and the user's folders. Folders come without a trailing "/" and are the
+// empty text when the system cannot tell.
+namespace systemInfo {
+
+// The XDG documents folder, or the home folder when that does not exist.
+QString documentsFolder();
+// $XDG_DATA_HOME, else ~/.local/share: where per-user program data lives.
+QString dataFolder();
+// $TMPDIR, else /tmp.
+QString temporaryFolder();
+// The XDG desktop folder, or the home folder when that does not exist.
+QString desktopFolder();
+
+// The distribution's pretty name ("Debian GNU/Linux 12 (bookworm)") and the kernel release.
+QString systemName();
+QString kernelRelease();
+
+// What /proc/cpuinfo says about the first processor.
+struct processorFacts {
+    QString brand;          // its "model name"; empty when the file gives none
+    bool hasMMX = false;
+    bool has3DNow = false;
+};
+processorFacts readProcessorFacts();
+processorFacts parseProcessorFacts(const QString& cpuInfoText);
+
+// The number of CPUs 0 to 30 in the process's affinity mask; 0 when the mask cannot be read.
+int affinityCpuCount();
+
+} // namespace systemInfo
