@@ -1,4 +1,5 @@
 #include "core/modUtil.h"
+#include "core/clsBurnerDeviceEnum.h"
 #include "core/clsCPUDetect.h"
 #include "core/clsConfiguration.h"
 #include "core/clsLog.h"
@@ -95,10 +96,14 @@ void initDefaults()
         width = screen->size().width() * twipsPerPixel;
         height = screen->size().height() * twipsPerPixel;
     }
-    initDefaults(width, height, localeText(LOCALE_SENGCOUNTRY));
+    std::vector<std::shared_ptr<const clsBurnerDevice>> drives;
+    for (int32_t i = 0; burnerList && i < burnerList->deviceCount(); ++i)
+        drives.push_back(burnerList->getDevice(i));
+    initDefaults(width, height, localeText(LOCALE_SENGCOUNTRY), drives);
 }
 
-void initDefaults(double screenWidth, double screenHeight, const QString& country)
+void initDefaults(double screenWidth, double screenHeight, const QString& country,
+                  const std::vector<std::shared_ptr<const clsBurnerDevice>>& drives)
 {
     // An empty country is part of every name, so the last line of the table decides then.
     const QString wanted = country.toLower();
@@ -116,6 +121,13 @@ void initDefaults(double screenWidth, double screenHeight, const QString& countr
     defaultThreadCount = cpuInfo->getLogicalCPUCount();
     defaultOutputDir = specialFolder(1) + QStringLiteral("/dvd");
     defaultBrowseDir = specialFolder(1);
+
+    defaultBurnerName.clear();
+    for (const auto& drive : drives)
+        if (canRecord(*drive)) {
+            defaultBurnerName = drive->deviceName + QStringLiteral(" (") + drive->deviceDriveChar + u')';
+            break;
+        }
 }
 
 void validateConfiguration()

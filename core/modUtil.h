@@ -3,6 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class clsBurnerDevice;
 
 // The system queries, the loader of the data dictionaries, the first-run defaults and the one
 // correction made to loaded settings.
@@ -29,8 +32,9 @@ std::shared_ptr<Dictionary> loadDictionary(const QString& fileName);
 // Writes the first-run targetFormat into configuration and sets the default globals from this
 // machine's screen, locale country and drives.
 void initDefaults();
-// The same with the screen size (twips) and the locale country given.
-void initDefaults(double screenWidth, double screenHeight, const QString& country);
+// The same with the screen size (twips), the locale country and the drives (in list order) given.
+void initDefaults(double screenWidth, double screenHeight, const QString& country,
+                  const std::vector<std::shared_ptr<const clsBurnerDevice>>& drives);
 
 // A lastBrowseDir naming a folder that no longer exists becomes the documents folder.
 void validateConfiguration();

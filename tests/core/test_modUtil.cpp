@@ -1,3 +1,4 @@
+#include "core/clsBurnerDevice.h"
 #include "core/clsCPUDetect.h"
 #include "core/clsConfiguration.h"
 #include "core/clsError.h"
@@ -119,14 +120,14 @@ protected:
     }
     static int32_t targetFormatFor(const QString& country)
     {
-        modUtil::initDefaults(9000, 6000, country);
+        modUtil::initDefaults(9000, 6000, country, {});
         return configuration->ReadSetting("targetFormat", Variant()).toLong();
     }
 };
 
 TEST_F(initDefaults, windowFromTheScreenAndFoldersFromTheDocumentsFolder)
 {
-    modUtil::initDefaults(9000, 6000, "germany");
+    modUtil::initDefaults(9000, 6000, "germany", {});
     EXPECT_EQ(defaultWindowTop, 600);
     EXPECT_EQ(defaultWindowLeft, 900);
     EXPECT_EQ(defaultWindowWidth, 7200);
@@ -135,9 +136,33 @@ TEST_F(initDefaults, windowFromTheScreenAndFoldersFromTheDocumentsFolder)
     EXPECT_EQ(defaultBrowseDir, modUtil::specialFolder(1));
     EXPECT_EQ(defaultOutputDir, modUtil::specialFolder(1) + "/dvd");
 
-    modUtil::initDefaults(9005, 6005, "germany"); // 600.5 and 900.5 round to even
+    modUtil::initDefaults(9005, 6005, "germany", {}); // 600.5 and 900.5 round to even
     EXPECT_EQ(defaultWindowTop, 600);
     EXPECT_EQ(defaultWindowLeft, 900);
+}
+
+TEST_F(initDefaults, theFirstDriveThatCanRecordIsTheDefaultBurner)
+{
+    const auto drive = [](const char* name, const char* node, const char* capability, const char* feature) {
+        auto d = std::make_shared<clsBurnerDevice>();
+        d->deviceName = QString::fromUtf8(name);
+        d->deviceDriveChar = QString::fromUtf8(node);
+        if (*capability)
+            d->deviceCaps->Add(QString::fromUtf8(capability), true);
+        if (*feature)
+            d->deviceFeatures->Add(QString::fromUtf8(feature), true);
+        return std::shared_ptr<const clsBurnerDevice>(d);
+    };
+    const auto reader = drive("HL-DT-ST DVD-ROM 1.00", "/dev/sr0", "readDVDROM", "");
+    const auto burner = drive("TSSTcorp DVD+-RW TS-H653 D300", "/dev/sr1", "", "dvdMinusRW");
+    const auto second = drive("PIONEER DVD-RW DVR-111D 1.29", "/dev/sr2", "writeDVDR", "");
+
+    modUtil::initDefaults(9000, 6000, "germany", {reader, burner, second});
+    EXPECT_EQ(defaultBurnerName, "TSSTcorp DVD+-RW TS-H653 D300 (/dev/sr1)");
+    modUtil::initDefaults(9000, 6000, "germany", {reader});
+    EXPECT_EQ(defaultBurnerName, "");
+    modUtil::initDefaults(9000, 6000, "germany", {});
+    EXPECT_EQ(defaultBurnerName, "");
 }
 
 TEST_F(initDefaults, targetFormatFromTheCountry)

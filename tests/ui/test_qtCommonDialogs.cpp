@@ -34,9 +34,11 @@ TEST(qtCommonDialogs, patternsMatchInAnyLetterCase)
         qtCommonDialogs::setUp(dialog, "Select video file", videoFileFilter, dir.path(), QString(), filterIndex);
         auto* model = dialog.findChild<QFileSystemModel*>();
         EXPECT_TRUE(model);
+        const QString folder = QDir::cleanPath(dir.path());
         bool loaded = false;
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
-        const QModelIndex root = model->index(QDir::cleanPath(dir.path()));
+        QObject::connect(model, &QFileSystemModel::directoryLoaded,
+                         [&](const QString& path) { loaded = loaded || path == folder; });
+        const QModelIndex root = model->index(folder);
         QElapsedTimer clock;
         clock.start();
         while (!loaded && clock.elapsed() < 5000)
