@@ -1,5 +1,6 @@
 #include "platform/scsiPassThrough.h"
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,14 +24,12 @@ public:
         Answer answer;
         QByteArray cdb = commandBlock;
         QByteArray buffer(std::max(dataLength, 0), '\0');
-        unsigned char sense[32] = {};
         sg_io_hdr_t io {};
         io.interface_id = 'S';
         io.dxfer_direction = SG_DXFER_FROM_DEV;
         io.cmd_len = static_cast<unsigned char>(cdb.size());
         io.cmdp = reinterpret_cast<unsigned char*>(cdb.data());
-        io.mx_sb_len = sizeof sense;
-        io.sbp = sense;
+        // No sense buffer: the sense data is never examined.
         io.dxfer_len = static_cast<unsigned int>(buffer.size());
         io.dxferp = buffer.data();
         io.timeout = static_cast<unsigned int>(timeoutMs);
@@ -51,20 +50,8 @@ class SgTransport : public Transport {
 public:
     QStringList driveNodes() override
     {
-        // sr2 before sr10: the drives stand in the order of their number.
-        QList<std::pair<int, QString>> numbered;
-        const QStringList names = QDir(QStringLiteral("/sys/class/block")).entryList({QStringLiteral("sr*")}, QDir::AllEntries | QDir::System);
-        for (const QString& name : names) {
-            bool ok = false;
-            const int number = name.mid(2).toInt(&ok);
-            if (ok && number >= 0 && QString::number(number) == name.mid(2))
-                numbered.append({number, name});
-        }
-        std::sort(numbered.begin(), numbered.end());
-        QStringList nodes;
-        for (const auto& entry : numbered)
-            nodes.append(QStringLiteral("/dev/") + entry.second);
-        return nodes;
+        const QDir blockClass(QStringLiteral("/sys/class/block"));
+        return driveNodesOf(blockClass.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
     }
 
     std::unique_ptr<Device> open(const QString& node, QString& error) override
@@ -85,6 +72,23 @@ std::unique_ptr<Transport>& installed()
 }
 
 } // namespace
+
+QStringList driveNodesOf(const QStringList& blockDevices)
+{
+    QList<std::pair<int, QString>> numbered;
+    for (const QString& name : blockDevices) {
+        const QString digits = name.mid(2);
+        bool ok = false;
+        const int number = digits.toInt(&ok);
+        if (name.startsWith(u"sr") && ok && number >= 0 && QString::number(number) == digits)
+            numbered.append({number, name});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QStringList nodes;
+    for (const auto& entry : numbered)
+        nodes.append(QStringLiteral("/dev/") + entry.second);
+    return nodes;
+}
 
 Transport& transport()
 {

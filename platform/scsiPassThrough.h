@@ -35,6 +35,10 @@ public:
     virtual std::unique_ptr<Device> open(const QString& node, QString& error) = 0;
 };
 
+// The optical drives' device nodes among the names of block devices ("sr10", "sda", "sr2"), in the
+// order of their numbers: sr2 before sr10.
+QStringList driveNodesOf(const QStringList& blockDevices);
+
 // The transport in use: the system's SG_IO channel unless one was installed.
 Transport& transport();
 // Installs a replacement transport (tests); null restores the system's.
