@@ -1,6 +1,7 @@
 #include "core/modMessages.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
+#include <cstdio>
 
 namespace {
 iMessageBox* installedBox = nullptr;
@@ -13,8 +14,11 @@ int Display(const QString& message, int flags, bool notAgain)
 {
     if (installedBox && !unattended)
         return installedBox->Display(message, flags, notAgain);
+    const QString line = QStringLiteral("Message: ") + message;
     if (mainLog)
-        mainLog->Add(QStringLiteral("Message: ") + message, 0);
+        mainLog->Add(line, 0);
+    else
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     return defaultAnswer(flags);
 }
 
@@ -25,7 +29,7 @@ int defaultAnswer(int flags)
     if (flags & 4)
         return 4;
     if (flags & 8)
-        return 16;
+        return 2;
     return 0;
 }
 

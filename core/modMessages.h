@@ -3,8 +3,8 @@
 
 // How code below the windows reaches the program's message box and its wait window. The windows
 // install their implementations at start-up; tests install recording fakes. Without an installed
-// message box (or in an unattended run) a message is written to the main log and answered as its
-// default button would answer.
+// message box (or in an unattended run) a message is written to the main log, or to standard error
+// before the log is open, and answered without a person (defaultAnswer).
 class iMessageBox {
 public:
     virtual ~iMessageBox() = default;
@@ -23,7 +23,8 @@ namespace frmDialog {
 // 4 Yes and No, 8 Retry and Cancel. Result: 1 OK, 2 Cancel, 4 Yes, 8 No, 16 Retry, plus 32 when
 // the "Do not display this again" box was ticked.
 int Display(const QString& message, int flags, bool notAgain = false);
-// The answer of the box's default button, given without a person.
+// The answer given without a person: the default button's (OK, Yes), but Cancel for Retry and
+// Cancel, since retrying unattended would repeat the same failure for ever.
 int defaultAnswer(int flags);
 void install(iMessageBox* box);
 }
