@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+// The piped runner: every command-line tool whose output the program keeps runs through runPiped.
+namespace modPipes {
+
+// A priority list position ("Above normal", "Normal", "Below normal", "Idle") for the running piped
+// tool, or -1 for none. The progress window's priority list sets it; runPiped clears it when it
+// starts and applies and clears it while the tool runs.
+extern int32_t pendingPriority;
+
+// Parser modes: 0 none, 1 and 2 the encoder's progress (2 also waits in short slices), 3 the
+// multiplexer's, 4 the authoring tool's, 5 the pulldown tool's, 6 a plain percentage.
+using OutputParser = std::function<void(const QString& chunk)>;
+// The encoding subsystem installs its parsers here; a mode without one reads nothing. A parser
+// must not raise: runPiped does not catch its errors.
+void setOutputParser(int parserMode, OutputParser parser);
+// Hands one chunk of a tool's output (not aligned to lines) to the parser of the mode.
+void dispatchOutput(const QString& chunk, int parserMode);
+
+// The nice value of a priority list position: -5, 0, 10, 19; any other position is normal.
+int niceValue(int priorityIndex);
+
+// The program and its arguments as one text for logs; an argument that is empty or holds a blank
+// or a quote is wrapped in quoteChar.
+QString commandText(const QString& program, const QStringList& args);
+
+// The path of one of the outside tools: appPath + "bin/" + name when that is a program, else the
+// program of that name on PATH; when there is neither, appPath + "bin/" + name, so that a run
+// fails naming the place where the tool belongs.
+QString toolPath(const QString& name);
+
+// Runs the program hidden, in workDir (empty: appPath), at the priority of the list position,
+// with standard output and standard error joined. Everything it writes goes to a new tool log at
+// logPath after the line of its command, and, unless parserMode is 0, chunk by chunk to the
+// parser of the mode. The windows stay responsive meanwhile. childKillRequested ends the tool
+// with everything it started. True when the tool was started and has ended, also after an abort;
+// the exit code is not read. Raises 2001 to 2003 when the tool cannot be started (no log is made
+// then) and the file error when the log cannot be made (the tool is ended).
+bool runPiped(const QString& exePath, const QStringList& args, const QString& logPath, int parserMode,
+              int priorityIndex, const QString& workDir);
+
+}

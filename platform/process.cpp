@@ -1,0 +1,247 @@
+#include "platform/process.h"
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace process {
+namespace {
+
+// How long a group asked to end with SIGTERM may take before it gets SIGKILL.
+constexpr int terminateGraceMs = 500;
+
+// Everything the child needs, made before fork: between fork and exec the child may only make
+// plain system calls.
+struct ExecArgs {
+    ExecArgs(const QString& program, const QStringList& args, const QString& workDir)
+        : program(QFile::encodeName(program).toStdString()),
+          workDir(QFile::encodeName(workDir).toStdString())
+    {
+        words.push_back(this->program);
+        for (const QString& arg : args)
+            words.push_back(QFile::encodeName(arg).toStdString());
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    std::string program;
+    std::string workDir;
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+};
+
+int retryRead(int fd, void* buffer, size_t size)
+{
+    ssize_t n;
+    do
+        n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+void reapChild(pid_t pid)
+{
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// In the forked child: makes it a group leader with its standard handles and nice value, then
+// runs the program. A failure before the program runs is reported through errorFd, which closes
+// by itself when exec succeeds.
+[[noreturn]] void execChild(const ExecArgs& a, int outputFd, int niceValue, int errorFd)
+{
+    setpgid(0, 0);
+    if (niceValue != 0)
+        setpriority(PRIO_PROCESS, 0, niceValue);
+    const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int out = outputFd >= 0 ? outputFd : nullFd;
+    if (nullFd >= 0 && dup2(nullFd, STDIN_FILENO) >= 0 && dup2(out, STDOUT_FILENO) >= 0 &&
+        dup2(out, STDERR_FILENO) >= 0 && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 &&
+        chdir(a.workDir.c_str()) == 0)
+        execv(a.program.c_str(), a.argv.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(errorFd, &error, sizeof error);
+    _exit(127);
+}
+
+// The error number that the child reported, or 0 when the program runs.
+int childStartError(int errorReadFd)
+{
+    int error = 0;
+    const int n = retryRead(errorReadFd, &error, sizeof error);
+    close(errorReadFd);
+    return n == sizeof error ? error : 0;
+}
+
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (pid_ >= 0 && !hasEnded())
+        terminateGroup();
+    closeAll();
+}
+
+StartFailure ChildProcess::start(const QString& program, const QStringList& args, const QString& workDir,
+                                 bool captureOutput, int niceValue)
+{
+    int output[2] = {-1, -1};
+    if (captureOutput) {
+        if (pipe2(output, O_CLOEXEC) != 0) {
+            systemError_ = errno;
+            return StartFailure::Pipe;
+        }
+        if (fcntl(output[0], F_SETFL, O_NONBLOCK) != 0) {
+            systemError_ = errno;
+            close(output[0]);
+            close(output[1]);
+            return StartFailure::PipeState;
+        }
+    }
+    const auto fail = [&](int error) {
+        systemError_ = error;
+        for (int fd : output)
+            if (fd >= 0)
+                close(fd);
+        return StartFailure::Start;
+    };
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
+        return fail(errno);
+    const ExecArgs execArgs(program, args, workDir);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(errorPipe[0]);
+        execChild(execArgs, output[1], niceValue, errorPipe[1]);
+    }
+    const int forkError = errno;
+    close(errorPipe[1]);
+    if (pid < 0) {
+        close(errorPipe[0]);
+        return fail(forkError);
+    }
+    setpgid(pid, pid); // also here, so the group exists whichever side runs first
+    if (const int error = childStartError(errorPipe[0])) {
+        reapChild(pid);
+        return fail(error);
+    }
+    pid_ = pid;
+    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); // glibc 2.36 declares pidfd_open without C linkage
+    if (pidFd_ < 0) {
+        const int error = errno;
+        kill(-pid, SIGKILL);
+        reapChild(pid);
+        pid_ = -1;
+        return fail(error);
+    }
+    if (output[1] >= 0)
+        close(output[1]);
+    outputFd_ = output[0];
+    return StartFailure::None;
+}
+
+QByteArray ChildProcess::read(int maxBytes)
+{
+    if (outputFd_ < 0)
+        return {};
+    QByteArray buffer(maxBytes, Qt::Uninitialized);
+    const int n = retryRead(outputFd_, buffer.data(), static_cast<size_t>(maxBytes));
+    if (n == 0) { // every writer has gone: nothing more can come
+        close(outputFd_);
+        outputFd_ = -1;
+    }
+    if (n <= 0)
+        return {};
+    buffer.truncate(n);
+    return buffer;
+}
+
+bool ChildProcess::waitForEnd(int milliseconds)
+{
+    if (hasEnded())
+        return true;
+    pollfd fds[2] = {{pidFd_, POLLIN, 0}, {outputFd_, POLLIN, 0}};
+    poll(fds, outputFd_ >= 0 ? 2 : 1, milliseconds);
+    return hasEnded();
+}
+
+void ChildProcess::setNice(int niceValue)
+{
+    if (pid_ >= 0 && !hasEnded())
+        setpriority(PRIO_PGRP, static_cast<id_t>(pid_), niceValue);
+}
+
+void ChildProcess::terminateGroup()
+{
+    if (pid_ < 0)
+        return;
+    // The leader stays unreaped until the end, so its group number cannot pass to another group.
+    kill(-pid_, SIGTERM);
+    pollfd leader{pidFd_, POLLIN, 0};
+    poll(&leader, 1, terminateGraceMs);
+    kill(-pid_, SIGKILL);
+    reapChild(pid_);
+    pid_ = -1;
+    ended_ = true;
+}
+
+bool ChildProcess::hasEnded()
+{
+    if (!ended_ && pid_ >= 0) {
+        siginfo_t info{};
+        ended_ = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                 info.si_pid == pid_;
+    }
+    return ended_ || pid_ < 0;
+}
+
+void ChildProcess::closeAll()
+{
+    if (pid_ >= 0)
+        reapChild(pid_);
+    pid_ = -1;
+    for (int* fd : {&pidFd_, &outputFd_})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+}
+
+int startDetached(const QString& program, const QStringList& args, const QString& workDir)
+{
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
+        return errno;
+    const ExecArgs execArgs(program, args, workDir);
+    // A child that starts the program and ends at once: the program becomes an orphan that the
+    // system reaps, so nothing here has to wait for it.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(errorPipe[0]);
+        const pid_t program = fork();
+        if (program == 0)
+            execChild(execArgs, -1, 0, errorPipe[1]);
+        if (program < 0) {
+            const int error = errno;
+            [[maybe_unused]] const ssize_t written = write(errorPipe[1], &error, sizeof error);
+        }
+        _exit(0);
+    }
+    const int forkError = errno;
+    close(errorPipe[1]);
+    if (pid < 0) {
+        close(errorPipe[0]);
+        return forkError;
+    }
+    reapChild(pid);
+    return childStartError(errorPipe[0]);
+}
+
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Outside programs, started from an argument list (never through a shell). Every child gets its
+// standard input from /dev/null and runs as the leader of its own process group, so that ending
+// it also ends whatever it started itself.
+namespace process {
+
+// Why a start failed; systemError() then holds the system's error number.
+enum class StartFailure { None, Pipe, PipeState, Start };
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // A child still running when its object goes is ended with its group.
+    ~ChildProcess();
+
+    // Starts the program in the working folder at the given nice value (a value the system refuses
+    // to an ordinary user leaves the child at ours). With captureOutput, standard output and
+    // standard error go into one pipe that read() empties; otherwise both go to /dev/null.
+    StartFailure start(const QString& program, const QStringList& args, const QString& workDir,
+                       bool captureOutput, int niceValue);
+    int systemError() const { return systemError_; }
+
+    // At most maxBytes of waiting output, without waiting; empty when nothing is waiting.
+    QByteArray read(int maxBytes);
+    // Waits up to the given time for the child to end; returns earlier when output is waiting.
+    // True when the child has ended.
+    bool waitForEnd(int milliseconds);
+    // Gives the whole group a new nice value; refusals are ignored.
+    void setNice(int niceValue);
+    // Ends the whole group: SIGTERM, and SIGKILL after a short grace. Returns when the child has
+    // ended.
+    void terminateGroup();
+
+private:
+    bool hasEnded();
+    void reap();
+    void closeAll();
+
+    int pid_ = -1;
+    int pidFd_ = -1;
+    int outputFd_ = -1;
+    bool ended_ = false;
+    int systemError_ = 0;
+};
+
+// Starts a program that lives on by itself (nothing waits for it or reaps it), with standard input,
+// output and error on /dev/null. Returns 0, or the system's error number when it could not start.
+int startDetached(const QString& program, const QStringList& args, const QString& workDir);
+
+}

@@ -1,0 +1,302 @@
+#include "core/clsDebug.h"
+#include "core/clsError.h"
+#include "core/clsLog.h"
+#include "core/modMain.h"
+#include "core/modPipes.h"
+#include "core/modShellEx.h"
+#include "support/testSupport.h"
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testSupport::readBytes;
+using testSupport::TempFolder;
+
+namespace {
+
+// Each test gets a program folder of its own, holding the small scripts it runs as tools.
+class ToolRunners : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedAppPath_ = appPath;
+        appPath = programFolder_.path();
+    }
+    void TearDown() override
+    {
+        appPath = savedAppPath_;
+        childKillRequested = false;
+        modPipes::pendingPriority = -1;
+        modPipes::setOutputParser(6, nullptr);
+    }
+
+    // An executable shell script in the program folder; returns its path.
+    QString tool(const QString& name, const QByteArray& body)
+    {
+        const QString path = programFolder_.file(name);
+        testSupport::writeBytes(path, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    // Runs the tool with parser mode 6, collecting the chunks the parser sees; returns the tool log.
+    QByteArray run(const QString& exe, const QStringList& args, int priorityIndex = 1, const QString& workDir = {})
+    {
+        modPipes::setOutputParser(6, [this](const QString& chunk) {
+            chunks.append(chunk);
+            if (onChunk)
+                onChunk(chunk);
+        });
+        EXPECT_TRUE(modPipes::runPiped(exe, args, logPath(), 6, priorityIndex, workDir));
+        return readBytes(logPath());
+    }
+    QString logPath() const { return scratch_.file("tool.txt"); }
+    QByteArray output(const QByteArray& log) const { return log.mid(log.indexOf("\r\n") + 2); }
+
+    QStringList chunks;
+    std::function<void(const QString&)> onChunk;
+    TempFolder programFolder_;
+    TempFolder scratch_;
+
+private:
+    QString savedAppPath_;
+};
+
+// The nice value of a process, from the system's table of it.
+int niceOf(const QString& statPath)
+{
+    const QByteArray stat = readBytes(statPath);
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.at(16).toInt();
+}
+
+// True when the process no longer runs (gone, or a zombie nobody reaped yet).
+bool hasEnded(const QString& pid)
+{
+    if (pid.isEmpty())
+        return false;
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The runner has returned (the tool itself has ended); what the tool started dies of the same
+// signals a moment later.
+bool endsWithinASecond(const QString& pid, const QElapsedTimer& sinceAbort)
+{
+    while (!hasEnded(pid) && sinceAbort.elapsed() < 1000)
+        QThread::msleep(5);
+    return hasEnded(pid);
+}
+
+}
+
+TEST_F(ToolRunners, toolLogStartsWithTheCommandAndAQuietToolCallsNoParser)
+{
+    // cat would wait for input for ever if standard input were not /dev/null.
+    const QString exe = tool("quiet", "cat\n");
+    const QByteArray log = run(exe, {"-i", "/a b/c.mkv", " leading", "plain", "say \"x\""});
+    EXPECT_EQ(log, (exe + " -i \"/a b/c.mkv\" \" leading\" plain \"say \"x\"\"\r\n").toUtf8());
+    EXPECT_TRUE(chunks.isEmpty());
+
+    EXPECT_EQ(run(exe, {}), (exe + "\r\n").toUtf8());
+}
+
+TEST_F(ToolRunners, everyByteOfAChattyToolReachesTheLogAndTheParser)
+{
+    // About 100 kB on standard output with a line on standard error between, as one stream.
+    const QString exe = tool("chatty", "i=0\n"
+                                       "while [ $i -lt 2000 ]; do\n"
+                                       "  echo \"line $i of the chatty tool, padded to some length\"\n"
+                                       "  [ $i -eq 1000 ] && echo \"half way\" >&2\n"
+                                       "  i=$((i+1))\n"
+                                       "done\n");
+    QByteArray expected;
+    for (int i = 0; i < 2000; ++i) {
+        expected += "line " + QByteArray::number(i) + " of the chatty tool, padded to some length\n";
+        if (i == 1000)
+            expected += "half way\n";
+    }
+    const QByteArray log = run(exe, {});
+    EXPECT_GT(expected.size(), 100000);
+    EXPECT_EQ(output(log), expected);
+    EXPECT_EQ(chunks.join(QString()).toUtf8(), expected);
+    for (const QString& chunk : chunks)
+        EXPECT_LE(chunk.toUtf8().size(), 4096);
+}
+
+TEST_F(ToolRunners, aCharacterSplitBetweenTwoReadsReachesTheParserWhole)
+{
+    // 4095 bytes, then a three-byte character that the first read of 4096 bytes cuts.
+    const QString exe = tool("split", "head -c 4095 /dev/zero | tr '\\0' x\nprintf '\\342\\202\\254\\n'\n");
+    run(exe, {});
+    EXPECT_EQ(chunks.join(QString()), QString(4095, u'x') + QStringLiteral("\u20AC\n"));
+}
+
+TEST_F(ToolRunners, aMissingProgramRaises2003AndMakesNoLog)
+{
+    try {
+        modPipes::runPiped(appPath + "bin/nothing", {"-x"}, logPath(), 0, 1, {});
+        FAIL() << "no error raised";
+    } catch (const clsError& e) {
+        EXPECT_EQ(e.Number(), 2003);
+        EXPECT_EQ(e.Source(), appProjectName);
+        EXPECT_EQ(e.Description(), "Could not create piped process. System error code 2");
+    }
+    EXPECT_FALSE(QFile::exists(logPath()));
+}
+
+TEST_F(ToolRunners, anAbortEndsTheToolAndWhatItStarted)
+{
+    const QString exe = tool("sleeper", "sleep 30 &\necho $!\nwait\n");
+    QString childPid;
+    QElapsedTimer sinceAbort;
+    onChunk = [&](const QString& chunk) {
+        childPid = chunk.trimmed();
+        childKillRequested = true;
+        sinceAbort.start();
+    };
+    run(exe, {});
+    EXPECT_TRUE(endsWithinASecond(childPid, sinceAbort));
+}
+
+TEST_F(ToolRunners, aToolLogThatCannotBeMadeEndsTheTool)
+{
+    const QString exe = tool("sleeper", "sleep 30\n");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        modPipes::runPiped(exe, {}, scratch_.file("missing/tool.txt"), 0, 1, {});
+        FAIL() << "no error raised";
+    } catch (const clsError& e) {
+        EXPECT_EQ(e.Number(), 75);
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+TEST_F(ToolRunners, priorityPositionsBecomeNiceValues)
+{
+    const int ownNice = niceOf("/proc/self/stat");
+    const QString exe = tool("nice", "sed 's/.*) //' /proc/$$/stat | cut -d' ' -f17\n");
+    const struct {
+        int position;
+        int nice;
+    } cases[] = {{1, ownNice}, {2, 10}, {3, 19}, {7, ownNice}};
+    for (const auto& c : cases)
+        EXPECT_EQ(output(run(exe, {}, c.position)).trimmed().toInt(), c.nice) << c.position;
+    // Above normal is refused to an ordinary user, and the tool then runs at normal priority.
+    const int aboveNormal = output(run(exe, {}, 0)).trimmed().toInt();
+    EXPECT_TRUE(aboveNormal == -5 || aboveNormal == ownNice) << aboveNormal;
+}
+
+TEST_F(ToolRunners, theIdlePositionReachesEveryThreadOfTheTool)
+{
+    const QString exe = tool("encoder", "ffmpeg -nostdin -v quiet -re -f lavfi -i testsrc=size=320x240:rate=25 -t 30 "
+                                        "-c:v mpeg2video -threads 4 -f null - &\n"
+                                        "sleep 1\n"
+                                        "for t in /proc/$!/task/*/stat; do sed 's/.*) //' \"$t\" | cut -d' ' -f17; done\n"
+                                        "kill $!\nwait\n");
+    const QList<QByteArray> nices = output(run(exe, {}, 3)).trimmed().split('\n');
+    EXPECT_GT(nices.size(), 1);
+    for (const QByteArray& nice : nices)
+        EXPECT_EQ(nice, "19");
+}
+
+TEST_F(ToolRunners, aPendingPriorityReachesTheRunningTool)
+{
+    const QString exe = tool("nice", "echo started\nsleep 1\nsed 's/.*) //' /proc/$$/stat | cut -d' ' -f17\n");
+    modPipes::pendingPriority = 2; // chosen while no tool ran: not applied
+    onChunk = [](const QString& chunk) {
+        if (chunk.startsWith(u"started"))
+            modPipes::pendingPriority = 3;
+    };
+    const QByteArray log = run(exe, {}, 2);
+    EXPECT_TRUE(output(log).endsWith("\n19\n")) << log.constData();
+    EXPECT_EQ(modPipes::pendingPriority, -1);
+}
+
+TEST_F(ToolRunners, theWorkingFolderDefaultsToTheProgramFolder)
+{
+    const QString exe = tool("where", "pwd\n");
+    EXPECT_EQ(output(run(exe, {})), (programFolder_.path().chopped(1) + "\n").toUtf8());
+    EXPECT_EQ(output(run(exe, {}, 1, scratch_.path())), (scratch_.path().chopped(1) + "\n").toUtf8());
+}
+
+TEST_F(ToolRunners, theRunsAreLoggedInThePipeCategory)
+{
+    std::unique_ptr<clsLog> savedMainLog = std::move(mainLog);
+    std::unique_ptr<clsDebug> savedDebugLog = std::move(debugLog);
+    mainLog = std::make_unique<clsLog>();
+    mainLog->Start(scratch_.file("main.log"), false, false);
+    debugLog = std::make_unique<clsDebug>();
+    debugLog->setDebugMode(clsDebug::PIPE);
+
+    const QString exe = tool("quiet", "true\n");
+    run(exe, {"a b"});
+    QString script = exe;
+    modShellEx::shellExecute(script, {"x"}, 0, true, false);
+    mainLog.reset();
+    EXPECT_EQ(readBytes(scratch_.file("main.log")),
+              ("PIPE: Executing " + exe + " \"a b\"\r\n" + "PIPE: Options: " + appPath + ", " + logPath() + "\r\n" +
+               "PIPE: Executing (ShellExecuteEx) " + exe + " x\r\n" + "PIPE: Options: 0, True, False\r\n")
+                  .toUtf8());
+    mainLog = std::move(savedMainLog);
+    debugLog = std::move(savedDebugLog);
+}
+
+TEST_F(ToolRunners, theShellRunnerTakesBareNamesFromTheProgramFolder)
+{
+    tool("where", "pwd > where.txt\necho \"$1\" >> where.txt\n");
+    QString file = "where";
+    EXPECT_TRUE(modShellEx::shellExecute(file, {"one arg"}, 0, true, true));
+    EXPECT_EQ(file, appPath + "where");
+    EXPECT_EQ(readBytes(programFolder_.file("where.txt")), (programFolder_.path().chopped(1) + "\none arg\n").toUtf8());
+}
+
+TEST_F(ToolRunners, theShellRunnerRunsScriptsThroughTheShell)
+{
+    // Not executable: the shell reads it.
+    const QString script = scratch_.file("job.sh");
+    testSupport::writeBytes(script, "echo \"$1\" > done.txt\n");
+    QString file = script;
+    EXPECT_TRUE(modShellEx::shellExecute(file, {"it's done"}, 0, true, true));
+    EXPECT_EQ(readBytes(scratch_.file("done.txt")), "it's done\n");
+}
+
+TEST_F(ToolRunners, theShellRunnerRefusesAMissingFileWithoutWaiting)
+{
+    QString file = scratch_.file("nothing.sh");
+    EXPECT_FALSE(modShellEx::shellExecute(file, {}, 0, true, true));
+    file = "nothing";
+    EXPECT_FALSE(modShellEx::shellExecute(file, {}, 1, false, true));
+}
+
+TEST_F(ToolRunners, theShellRunnerStartsWithoutWaiting)
+{
+    tool("later", "sleep 0.2\necho ran > later.txt\n");
+    QString file = "later";
+    EXPECT_TRUE(modShellEx::shellExecute(file, {}, 1, false, true));
+    EXPECT_FALSE(QFile::exists(programFolder_.file("later.txt")));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(programFolder_.file("later.txt")) && timer.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(programFolder_.file("later.txt")));
+}
+
+TEST_F(ToolRunners, anAbortEndsTheProgramTheShellRunnerWaitsFor)
+{
+    tool("sleeper", "sleep 30 &\necho $! > child.txt\nwait\n");
+    QElapsedTimer sinceAbort;
+    QTimer::singleShot(300, [&] {
+        childKillRequested = true;
+        sinceAbort.start();
+    });
+    QString file = "sleeper";
+    EXPECT_TRUE(modShellEx::shellExecute(file, {}, 0, true, true));
+    EXPECT_TRUE(endsWithinASecond(QString::fromUtf8(readBytes(programFolder_.file("child.txt")).trimmed()), sinceAbort));
+}
