@@ -5,7 +5,7 @@ void Dictionary::Add(const QString& key, const Variant& value)
 {
     const QString k = normalised(key);
     if (index_.contains(k))
-        throw clsError(vbErrors::duplicateKey, appProjectName, QStringLiteral("This key is already associated with an element of this collection"));
+        throw runTimeError(vbErrors::duplicateKey);
     index_.insert(k, static_cast<int>(entries_.size()));
     entries_.append({key, value});
 }

@@ -11,8 +11,19 @@ namespace {
 
 [[noreturn]] void fileAccessError(const QString& fileName)
 {
-    throw clsError(75, appProjectName, QStringLiteral("Path/File access error: ") + fileName);
+    throw clsError(vbErrors::pathFileAccess, appProjectName, QStringLiteral("Path/File access error: ") + fileName);
 }
+
+[[noreturn]] void parseError(const QString& description)
+{
+    throw clsError(vbErrors::objectError, appProjectName, description);
+}
+
+// Real files nest a few levels; the bound keeps a damaged or hostile file from building a tree
+// too deep to copy, write or release.
+constexpr size_t maxDepth = 100;
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 enum class State { Name, Value, Text, Escape, Number };
 
@@ -70,6 +81,8 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             } else if (c == u'=') {
                 state = State::Value;
             } else if (c == u'{') {
+                if (open.size() > maxDepth)
+                    parseError(QStringLiteral("Blocks nested too deeply."));
                 open.push_back({name.trimmed(), Dictionary::create()});
                 name.clear();
             } else if (c == u'}') {
@@ -96,14 +109,14 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             if (c == u'"') {
                 value.clear();
                 state = State::Text;
-            } else if (c.isDigit() || c == u'&' || c == u'-' || c == u',' || c == u'.' || c == u'e' || c == u'E') {
+            } else if (isDigit(c) || c == u'&' || c == u'-' || c == u',' || c == u'.' || c == u'e' || c == u'E') {
                 value = c;
                 state = State::Number;
             } else if (c == u'\n' || c == u' ') {
             } else if (c == u';') {
                 state = State::Name;
             } else {
-                throw clsError(vbErrors::objectError, QString(), QStringLiteral("Invalid assignment. Forgot an assignment terminator?"));
+                parseError(QStringLiteral("Invalid assignment. Forgot an assignment terminator?"));
             }
             break;
         case State::Text:
@@ -127,8 +140,11 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
                 value += u'\r';
             else if (c == u't')
                 value += u'\t';
-            else if (c.isDigit()) {
-                value += QChar(static_cast<char16_t>(CLng(text.mid(i, 3))));
+            else if (isDigit(c)) {
+                const int32_t code = CLng(text.mid(i, 3));
+                if (code < 0 || code > 0xFFFF)
+                    throw runTimeError(vbErrors::invalidArgument);
+                value += QChar(static_cast<char16_t>(code));
                 i += 2;
             } else
                 value += c;
@@ -182,7 +198,7 @@ void clsConfiguration::SaveConfiguration(const QString& fileName, const QString&
 
 void clsConfiguration::WriteSetting(const QString& setting, const Variant& value, bool reference)
 {
-    if (value.isDictionary() && !reference)
+    if (value.isDictionary() && !reference && root_->Exists(setting))
         root_->setItem(setting, copyTree(*value.dictionary()));
     else
         root_->setItem(setting, value);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/appInfo.h"
 #include <QString>
 #include <exception>
 #include <string>
@@ -28,11 +29,14 @@ namespace vbErrors {
 constexpr long invalidArgument = 5;
 constexpr long overflow = 6;
 constexpr long subscriptOutOfRange = 9;
+constexpr long divisionByZero = 11;
 constexpr long typeMismatch = 13;
 constexpr long fileNotFound = 53;
+constexpr long pathFileAccess = 75;
 constexpr long duplicateKey = 457;
 constexpr long objectError = static_cast<long>(0x80040000u - 0x100000000ll); // -2147221504
 }
 
-// The application's project name; the source of errors raised without one of their own.
-inline const QString appProjectName = QStringLiteral("Quessa");
+// The run time's own error for one of the numbers above: the application's project name as its
+// source and the run time's description ("Subscript out of range", "Type mismatch", ...).
+clsError runTimeError(long number);

@@ -14,7 +14,7 @@ QString decodeBytes(const QByteArray& bytes, int cp)
         return QString();
     if (const auto text = codePage::decode(bytes, cp))
         return *text;
-    throw clsError(vbErrors::objectError, QString(),
+    throw clsError(vbErrors::objectError, appProjectName,
                    QStringLiteral("Could not convert byte data... 0... %1").arg(lastErrorInvalidParameter));
 }
 
@@ -24,7 +24,7 @@ QByteArray encodeText(const QString& text, int cp)
         return QByteArray();
     if (const auto bytes = codePage::encode(text, cp))
         return *bytes;
-    throw clsError(vbErrors::objectError, QString(),
+    throw clsError(vbErrors::objectError, appProjectName,
                    QStringLiteral("Could not convert wide character data... 0... %1").arg(lastErrorInvalidParameter));
 }
 
@@ -77,7 +77,7 @@ bool clsTextFile::fileOpen(const QString& fileName, int cp)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw clsError(vbErrors::fileNotFound, appProjectName, QStringLiteral("File not found"));
+        throw runTimeError(vbErrors::fileNotFound);
     if (info.size() > maxFileSize)
         return false;
     QFile file(fileName);

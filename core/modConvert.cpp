@@ -1,5 +1,6 @@
 #include "core/modConvert.h"
 #include "core/clsError.h"
+#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,21 +8,19 @@
 
 namespace {
 
-[[noreturn]] void typeMismatch()
-{
-    throw clsError(vbErrors::typeMismatch, appProjectName, QStringLiteral("Type mismatch"));
-}
-
-[[noreturn]] void overflow()
-{
-    throw clsError(vbErrors::overflow, appProjectName, QStringLiteral("Overflow"));
-}
+[[noreturn]] void typeMismatch() { throw runTimeError(vbErrors::typeMismatch); }
+[[noreturn]] void overflow() { throw runTimeError(vbErrors::overflow); }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
+// A decimal number with "." or "," as its mark and an optional exponent; nothing else (no "inf",
+// no "nan", no hexadecimal).
 std::optional<double> parseDecimal(QString text)
 {
     text.replace(u',', u'.');
+    for (const QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && c != u'.' && c != u'e' && c != u'E' && c != u'+' && c != u'-')
+            return std::nullopt;
     QByteArray bytes = text.toLatin1();
     const char* first = bytes.constData();
     const char* last = first + bytes.size();
@@ -119,12 +118,12 @@ double Val(const QString& text)
     QString digits;
     bool seenPoint = false, seenExponent = false;
     for (const QChar c : text) {
-        if (isBlank(c))
+        if (isBlank(c) || c == u'\n')
             continue;
         const bool sign = (c == u'+' || c == u'-');
         if (sign && (digits.isEmpty() || digits.endsWith(u'E'))) {
             digits += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
+        } else if (c >= u'0' && c <= u'9') {
             digits += c;
         } else if (c == u'.' && !seenPoint && !seenExponent) {
             seenPoint = true;
@@ -158,11 +157,20 @@ bool IsNumeric(const Variant& v)
 
 QString numberText(double value)
 {
-    QString t = QString::number(value, 'g', 15);
-    return t;
+    return QString::number(value, 'g', 15);
 }
 
 QString numberText(float value)
 {
     return QString::number(static_cast<double>(value), 'g', 7);
+}
+
+QString localNumberText(double value)
+{
+    return numberText(value).replace(u'.', QLocale().decimalPoint());
+}
+
+QString localNumberText(float value)
+{
+    return numberText(value).replace(u'.', QLocale().decimalPoint());
 }

@@ -18,8 +18,8 @@ double CDbl(const Variant& v);
 bool CBool(const Variant& v);
 QString CStr(const Variant& v);
 
-// Reads the number at the start of a text (point as decimal mark, blanks skipped, stops at the
-// first character that cannot belong to it); 0 when there is none.
+// Reads the number at the start of a text (point as decimal mark, blanks, tabs and line feeds
+// skipped, stops at the first character that cannot belong to it); 0 when there is none.
 double Val(const QString& text);
 bool IsNumeric(const Variant& v);
 
@@ -27,3 +27,7 @@ bool IsNumeric(const Variant& v);
 // always a point, no grouping, whole values without a decimal mark.
 QString numberText(double value);
 QString numberText(float value);
+// A number as the user reads it in the windows and the logs: as numberText, with the user locale's
+// decimal mark.
+QString localNumberText(double value);
+QString localNumberText(float value);

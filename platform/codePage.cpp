@@ -1,42 +1,40 @@
 #include "platform/codePage.h"
+#include <QStringDecoder>
 #include <cerrno>
 #include <iconv.h>
 
 namespace {
 
-// The iconv name of a Windows code page, or null when we have no converter for it.
-const char* iconvName(int cp)
+// The iconv name of a Windows code page: the ones whose names differ are listed, the rest go by
+// "CP" and the number, which is how iconv knows the DOS, Windows and IBM code pages.
+QByteArray iconvName(int cp)
 {
     switch (cp) {
-    case 437: return "CP437";
-    case 850: return "CP850";
-    case 852: return "CP852";
-    case 866: return "CP866";
-    case 874: return "CP874";
-    case 932: return "CP932";
     case 936: return "GBK";
-    case 949: return "CP949";
-    case 950: return "BIG5";
     case 1200: return "UTF-16LE";
     case 1201: return "UTF-16BE";
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 1252: return "CP1252";
-    case 1253: return "CP1253";
-    case 1254: return "CP1254";
-    case 1255: return "CP1255";
-    case 1256: return "CP1256";
-    case 1257: return "CP1257";
-    case 1258: return "CP1258";
+    case 10000: return "MACINTOSH";
+    case 20127: return "ASCII";
     case 20866: return "KOI8-R";
+    case 20932: return "EUC-JP";
     case 21866: return "KOI8-U";
     case 28591: return "ISO-8859-1";
     case 28592: return "ISO-8859-2";
+    case 28593: return "ISO-8859-3";
+    case 28594: return "ISO-8859-4";
     case 28595: return "ISO-8859-5";
+    case 28596: return "ISO-8859-6";
     case 28597: return "ISO-8859-7";
+    case 28598: return "ISO-8859-8";
     case 28599: return "ISO-8859-9";
+    case 28603: return "ISO-8859-13";
     case 28605: return "ISO-8859-15";
-    default: return nullptr;
+    case 50220: return "ISO-2022-JP";
+    case 51932: return "EUC-JP";
+    case 51949: return "EUC-KR";
+    case 54936: return "GB18030";
+    case 65000: return "UTF-7";
+    default: return "CP" + QByteArray::number(cp);
     }
 }
 
@@ -44,7 +42,7 @@ bool isUtf8(int cp) { return cp == codePage::systemCodePage || cp == codePage::u
 
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    Converter(const QByteArray& to, const QByteArray& from) : cd_(iconv_open(to.constData(), from.constData())) {}
     ~Converter()
     {
         if (ok())
@@ -90,16 +88,16 @@ private:
 
 namespace codePage {
 
-bool isKnown(int cp) { return isUtf8(cp) || iconvName(cp) != nullptr; }
+bool isKnown(int cp) { return isUtf8(cp) || Converter("UTF-16LE", iconvName(cp)).ok(); }
 
 std::optional<QString> decode(const QByteArray& bytes, int cp)
 {
-    if (isUtf8(cp))
-        return QString::fromUtf8(bytes);
-    const char* name = iconvName(cp);
-    if (!name)
-        return std::nullopt;
-    Converter conv("UTF-16LE", name);
+    if (isUtf8(cp)) {
+        // A byte-order mark stays in the text as U+FEFF, as it does in every other code page.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(utf8.decode(bytes));
+    }
+    Converter conv("UTF-16LE", iconvName(cp));
     if (!conv.ok())
         return std::nullopt;
     const QByteArray replacement("\xFD\xFF", 2); // U+FFFD, little-endian
@@ -111,10 +109,7 @@ std::optional<QByteArray> encode(const QString& text, int cp)
 {
     if (isUtf8(cp))
         return text.toUtf8();
-    const char* name = iconvName(cp);
-    if (!name)
-        return std::nullopt;
-    Converter conv(name, "UTF-16LE");
+    Converter conv(iconvName(cp), "UTF-16LE");
     if (!conv.ok())
         return std::nullopt;
     const QByteArray wide(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);

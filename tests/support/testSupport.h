@@ -1,4 +1,5 @@
 #pragma once
+#include "core/clsError.h"
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -23,5 +24,16 @@ private:
 
 void writeBytes(const QString& fileName, const QByteArray& bytes);
 QByteArray readBytes(const QString& fileName);
+
+// The number of the clsError that f raises; 0 when it raises none.
+template <class F> long raisedNumber(F&& f)
+{
+    try {
+        f();
+    } catch (const clsError& e) {
+        return e.Number();
+    }
+    return 0;
+}
 
 } // namespace testSupport
