@@ -67,6 +67,12 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
 
     State state = State::Name;
     QString name, value;
+    // Ends an entry: the value goes under the collected name, trimmed of blanks.
+    const auto store = [&](const Variant& v) {
+        open.back().block->Add(name.trimmed(), v);
+        name.clear();
+        value.clear();
+    };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -76,8 +82,7 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             if (c == u'\n') {
                 name += u' ';
             } else if (c == u';') {
-                open.back().block->Add(name.trimmed(), int32_t(0));
-                name.clear();
+                store(int32_t(0));
             } else if (c == u'=') {
                 state = State::Value;
             } else if (c == u'{') {
@@ -123,9 +128,7 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             if (c == u'\\') {
                 state = State::Escape;
             } else if (c == u'"') {
-                open.back().block->Add(name.trimmed(), value);
-                name.clear();
-                value.clear();
+                store(value);
                 state = State::Value;
             } else if (c != u'\n') {
                 value += c;
@@ -152,12 +155,7 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             break;
         case State::Number:
             if (c == u';') {
-                if (value.contains(u'.') || value.contains(u','))
-                    open.back().block->Add(name.trimmed(), CSng(value));
-                else
-                    open.back().block->Add(name.trimmed(), CLng(value));
-                name.clear();
-                value.clear();
+                store(value.contains(u'.') || value.contains(u',') ? Variant(CSng(value)) : Variant(CLng(value)));
                 state = State::Name;
             } else if (c != u'\n') {
                 value += c;
