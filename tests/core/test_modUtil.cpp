@@ -6,6 +6,7 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modUtil.h"
+#include "platform/systemInfo.h"
 #include "support/testSupport.h"
 #include <QDir>
 #include <gtest/gtest.h>
@@ -225,6 +226,10 @@ TEST(systemQueries, answerAsTheSystemDoes)
     EXPECT_FALSE(version.contains(u'\n'));
     EXPECT_FALSE(version.endsWith(u' '));
     EXPECT_TRUE(version.contains(" kernel "));
+    EXPECT_EQ(modUtil::specialFolder(1), systemInfo::documentsFolder());
+    EXPECT_EQ(modUtil::specialFolder(2), systemInfo::dataFolder());
+    EXPECT_EQ(modUtil::specialFolder(4), systemInfo::desktopFolder());
+    EXPECT_EQ(modUtil::specialFolder(7), systemInfo::desktopFolder());
     EXPECT_EQ(modUtil::specialFolder(3), QDir::cleanPath(QDir::tempPath()));
     EXPECT_FALSE(modUtil::specialFolder(3).endsWith(u'/'));
     EXPECT_EQ(modUtil::localeText(0x1001), QString());
