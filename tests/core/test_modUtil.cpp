@@ -78,8 +78,8 @@ TEST(loadDictionary, failures)
 
 TEST(shippedData, everyFileLoadsAndEnglishIsLanguage28)
 {
-    for (const char* name : {"langcodes.txt", "countries.txt", "codepages.txt", "audiomaps.txt", "videomaps.txt", "mmcprofiles.txt",
-                             "mmcfeatures.txt", "colorspaces.txt"})
+    for (const char* name : {"langcodes.txt", "countries.txt", "codepages.txt", "audiomaps.txt", "videomaps.txt",
+                             "mmcprofiles.txt", "mmcfeatures.txt", "colorspaces.txt"})
         EXPECT_TRUE(shippedDictionary(QString::fromUtf8(name))) << name;
 
     const auto languages = shippedDictionary("langcodes.txt");
