@@ -6,6 +6,7 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modUtil.h"
+#include "platform/codePage.h"
 #include "platform/systemInfo.h"
 #include "support/testSupport.h"
 #include <QDir>
@@ -88,6 +89,9 @@ TEST(shippedData, everyFileLoadsAndEnglishIsLanguage28)
     EXPECT_EQ(languages->entries()[28].second.toText(), "English");
     for (const auto& [code, name] : languages->entries())
         EXPECT_TRUE(code.size() == 2 && code == code.toLower()) << code.toStdString();
+
+    for (const auto& [number, name] : shippedDictionary("codepages.txt")->entries())
+        EXPECT_TRUE(codePage::isKnown(number.toInt())) << number.toStdString();
 }
 
 TEST(shippedData, copyableCodecsKeepTheirNamesAndTheAnalysersWordsAreThere)
