@@ -6,6 +6,8 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modUtil.h"
+#include "platform/codePage.h"
+#include "platform/systemInfo.h"
 #include "support/testSupport.h"
 #include <QDir>
 #include <gtest/gtest.h>
@@ -78,7 +80,7 @@ TEST(loadDictionary, failures)
 TEST(shippedData, everyFileLoadsAndEnglishIsLanguage28)
 {
     for (const char* name : {"langcodes.txt", "countries.txt", "codepages.txt", "audiomaps.txt", "videomaps.txt",
-                             "colorspaces.txt"})
+                             "mmcprofiles.txt", "mmcfeatures.txt", "colorspaces.txt"})
         EXPECT_TRUE(shippedDictionary(QString::fromUtf8(name))) << name;
 
     const auto languages = shippedDictionary("langcodes.txt");
@@ -87,6 +89,9 @@ TEST(shippedData, everyFileLoadsAndEnglishIsLanguage28)
     EXPECT_EQ(languages->entries()[28].second.toText(), "English");
     for (const auto& [code, name] : languages->entries())
         EXPECT_TRUE(code.size() == 2 && code == code.toLower()) << code.toStdString();
+
+    for (const auto& [number, name] : shippedDictionary("codepages.txt")->entries())
+        EXPECT_TRUE(codePage::isKnown(number.toInt())) << number.toStdString();
 }
 
 TEST(shippedData, copyableCodecsKeepTheirNamesAndTheAnalysersWordsAreThere)
@@ -225,6 +230,10 @@ TEST(systemQueries, answerAsTheSystemDoes)
     EXPECT_FALSE(version.contains(u'\n'));
     EXPECT_FALSE(version.endsWith(u' '));
     EXPECT_TRUE(version.contains(" kernel "));
+    EXPECT_EQ(modUtil::specialFolder(1), systemInfo::documentsFolder());
+    EXPECT_EQ(modUtil::specialFolder(2), systemInfo::dataFolder());
+    EXPECT_EQ(modUtil::specialFolder(4), systemInfo::desktopFolder());
+    EXPECT_EQ(modUtil::specialFolder(7), systemInfo::desktopFolder());
     EXPECT_EQ(modUtil::specialFolder(3), QDir::cleanPath(QDir::tempPath()));
     EXPECT_FALSE(modUtil::specialFolder(3).endsWith(u'/'));
     EXPECT_EQ(modUtil::localeText(0x1001), QString());
