@@ -1,0 +1,248 @@
+#include "core/modUtilTools.h"
+#include "core/clsError.h"
+#include "core/clsLog.h"
+#include "core/modMain.h"
+#include "core/modPipes.h"
+#include "core/modShellEx.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <filesystem>
+
+namespace modUtil {
+
+namespace {
+
+void logLine(const QString& text, int indent)
+{
+    if (mainLog)
+        mainLog->Add(text, indent);
+}
+
+// 7-Zip's command-line archiver: 7za, or 7z where only that is installed.
+QString archiverPath()
+{
+    const QString archiver = modPipes::toolPath(QStringLiteral("7za"));
+    return QFileInfo(archiver).isExecutable() ? archiver : modPipes::toolPath(QStringLiteral("7z"));
+}
+
+// Runs the archiver as the project archives do: hidden, waiting, the windows kept alive.
+void runArchiver(const QStringList& args)
+{
+    QString archiver = archiverPath();
+    modShellEx::shellExecute(archiver, args, 0, true, true);
+}
+
+// A name pattern of the file system: "*" any run of characters, "?" one character, the rest literal.
+QRegularExpression namePattern(const QString& pattern)
+{
+    QString expression;
+    for (const QChar c : pattern)
+        expression += c == u'*' ? QStringLiteral(".*") : c == u'?' ? QStringLiteral(".") : QRegularExpression::escape(c);
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
+}
+
+void removeOrRaise(const QString& path)
+{
+    if (!QFile::remove(path))
+        throw clsError(70, appProjectName, QStringLiteral("Permission denied"));
+}
+
+// An archive entry that would land outside the folder it is unpacked into.
+bool leavesFolder(const QString& entry)
+{
+    if (entry.startsWith(u'/') || entry.startsWith(u'\\') || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(entry).hasMatch())
+        return true;
+    const QStringList parts = entry.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return parts.contains(QStringLiteral(".."));
+}
+
+// Reads the archiver's technical listing of the archive; true when every entry may be unpacked.
+bool archiveIsSafe(const QString& archivePath)
+{
+    const QString listing = tempPath + QStringLiteral("7za_list.txt");
+    modPipes::runPiped(archiverPath(), {QStringLiteral("l"), QStringLiteral("-slt"), archivePath}, listing, 0, 1, QString());
+    QFile file(listing);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    file.close();
+    QFile::remove(listing);
+
+    // The entries follow the line of dashes; before it the archive itself is described.
+    const qsizetype start = lines.indexOf(QStringLiteral("----------"));
+    if (start < 0)
+        return false;
+    for (qsizetype i = start + 1; i < lines.size(); ++i) {
+        const QString line = lines[i].endsWith(u'\r') ? lines[i].chopped(1) : lines[i];
+        const qsizetype equals = line.indexOf(QStringLiteral(" = "));
+        const QString name = line.left(equals < 0 ? 0 : equals);
+        const QString value = line.mid(equals + 3);
+        if (name == u"Path" && leavesFolder(value))
+            return false;
+        // Unix modes end the attributes ("D drwxr-xr-x", " lrwxrwxrwx").
+        if (name == u"Attributes" && value.split(u' ').last().startsWith(u'l'))
+            return false;
+        if ((name == u"Symbolic Link" || name == u"Hard Link") && !value.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+const QStringList outputExtensions = {"m2v", "txt", "log", "xml", "vob", "ifo", "bup", "iso", "ac3", "mds", "bat"};
+
+}
+
+Variant dictValue(const std::shared_ptr<Dictionary>& dictionary, const QString& key, const Variant& defaultValue)
+{
+    return dictionary && dictionary->Exists(key) ? dictionary->Item(key) : defaultValue;
+}
+
+bool convertBmpToPng(const QString& bmpPath, const QString& pngPath, int transparentIndex, bool piped,
+                     const QString& logFolder)
+{
+    QStringList args = {QStringLiteral("-X"), QStringLiteral("-0")};
+    if (transparentIndex != -1)
+        args << QStringLiteral("-P") << QString::number(transparentIndex);
+    args << QStringLiteral("-E") << bmpPath << QStringLiteral("-O") << pngPath;
+    QString converter = modPipes::toolPath(QStringLiteral("bmp2png"));
+    if (piped)
+        modPipes::runPiped(converter, args, QDir(logFolder).filePath(QStringLiteral("bmp2png.txt")), 0, 1, QString());
+    else
+        modShellEx::shellExecute(converter, args, 0, true, true);
+    return QFileInfo::exists(pngPath);
+}
+
+bool zipFolder(const QString& archivePath, const QString& folderPath)
+{
+    const QString archive = QFileInfo(archivePath).absoluteFilePath();
+    const QString newArchive = archive + QStringLiteral(".new");
+    deleteFile(newArchive);
+    runArchiver({QStringLiteral("a"), QStringLiteral("-y"), QStringLiteral("-r"), QStringLiteral("-tzip"),
+                 QStringLiteral("-mx=5"), newArchive, QDir(folderPath).absoluteFilePath(QStringLiteral("*"))});
+    if (!QFileInfo(newArchive).isFile())
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(newArchive).toStdString(), QFile::encodeName(archive).toStdString(), error);
+    return !error;
+}
+
+bool unzipFile(const QString& archivePath, const QString& folderPath)
+{
+    const QString archive = QFileInfo(archivePath).absoluteFilePath();
+    if (!archiveIsSafe(archive)) {
+        logLine(QStringLiteral("Archive refused: ") + archive, 0);
+        return false;
+    }
+    runArchiver({QStringLiteral("x"), archive, QStringLiteral("-y"), QStringLiteral("-o") + QDir(folderPath).absolutePath()});
+    return true;
+}
+
+void deleteFile(const QString& path)
+{
+    logLine(QStringLiteral("Attempting to delete ") + path, 0);
+    const QFileInfo info(path);
+    if (info.fileName().contains(u'*')) {
+        const QRegularExpression pattern = namePattern(info.fileName());
+        QStringList matches;
+        for (const QFileInfo& entry : info.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (pattern.match(entry.fileName()).hasMatch())
+                matches << entry.filePath();
+        if (matches.isEmpty())
+            throw clsError(vbErrors::fileNotFound, appProjectName, QStringLiteral("File not found"));
+        for (const QString& match : matches)
+            removeOrRaise(match);
+    } else if (info.isFile()) {
+        removeOrRaise(path);
+    } else {
+        logLine(QStringLiteral("File does not exist."), 1);
+    }
+}
+
+bool cleanOutputFolder(const QString& folderPath)
+{
+    const QFileInfo folder(folderPath);
+    if (!folder.isDir())
+        return true;
+    const QDir dir(folderPath);
+    if (!dir.isReadable())
+        return false;
+    QFileInfoList subFolders;
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        // A link is a name in this folder, never a way into another one.
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (entry.fileName() == u"VIDEO_TS" || entry.fileName() == u"dvd")
+                subFolders << entry;
+        } else if (outputExtensions.contains(entry.suffix().toLower()) && !QFile::remove(entry.filePath())) {
+            return false;
+        }
+    }
+    for (const QFileInfo& subFolder : subFolders)
+        cleanOutputFolder(subFolder.filePath());
+    return true;
+}
+
+bool createFolderPath(const QString& folderPath)
+{
+    return QDir().mkpath(folderPath);
+}
+
+double fitFactor(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight)
+{
+    if (width == 0 || height == 0 || boxWidth == 0 || boxHeight == 0)
+        return 1;
+    const double widthRatio = double(width) / boxWidth;
+    const double heightRatio = double(height) / boxHeight;
+    return heightRatio >= widthRatio ? double(boxHeight) / height : double(boxWidth) / width;
+}
+
+float aspectFactor(int32_t code)
+{
+    switch (code) {
+    case 0:
+        return 4.0f / 3.0f;
+    case 1:
+        return 16.0f / 9.0f;
+    default:
+        return 0;
+    }
+}
+
+QString mapAudioCodec(const QString& name)
+{
+    return dictValue(audioMaps, name, name).toText();
+}
+
+QString mapVideoCodec(const QString& name)
+{
+    return dictValue(videoMaps, name, name).toText();
+}
+
+bool isUnsupportedAudio(const QString& name)
+{
+    return name == u"Windows Media Audio Professional v9" || name == u"Windows Media Audio v9" ||
+           name.contains(QStringLiteral(" / ")) || name.contains(QStringLiteral("0x"));
+}
+
+bool isUnsupportedVideo(const QString& name)
+{
+    static const QStringList unsupported = {"Windows Media Video 9", "iTunes DRM", "Microsoft Photostory 2",
+                                            "RealVideo 4", "Microsoft Windows Screen Video", "Picture To Exe Video"};
+    return unsupported.contains(name);
+}
+
+bool isGraphicalSubtitle(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw clsError(vbErrors::objectError, appProjectName, QStringLiteral("Unable to open binary file"));
+    const QByteArray bytes = file.read(10240);
+    if (bytes.startsWith("\xFF\xFE"))
+        return false;
+    return bytes.contains('\0') || bytes.contains('\x01') || bytes.contains('\x02');
+}
+
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/Dictionary.h"
+#include <QString>
+#include <memory>
+
+// Small services that the model, the renderers and the windows share: tool wrappers, file and
+// folder services, picture arithmetic, codec lists and the subtitle probe. The routines keep no
+// state; the tool wrappers wait for their tool through the runners, which keep the windows alive.
+namespace modUtil {
+
+// The dictionary's value for the key, or the default when it does not hold the key (the
+// dictionary is not changed; no dictionary gives the default).
+Variant dictValue(const std::shared_ptr<Dictionary>& dictionary, const QString& key, const Variant& defaultValue);
+
+// Converts a bitmap into a PNG file with bmp2png, which deletes the bitmap once done; a
+// transparentIndex other than -1 makes that palette entry transparent. Piped runs write the tool
+// log bmp2png.txt in logFolder (the project's destination folder); the others go through the
+// shell runner. True when the PNG file exists afterwards.
+bool convertBmpToPng(const QString& bmpPath, const QString& pngPath, int transparentIndex, bool piped,
+                     const QString& logFolder = QString());
+
+// Replaces the archive by a ZIP of the folder's contents (sub-folders included). The new archive is
+// made beside the old one and takes its place only when the archiver made it, so a failure keeps
+// the old archive. True when the new archive is in place.
+bool zipFolder(const QString& archivePath, const QString& folderPath);
+// Unpacks the archive into the folder. An archive with an entry that is absolute, has a ".." part
+// or is a link is refused whole, before anything is written. True when the archiver ran.
+bool unzipFile(const QString& archivePath, const QString& folderPath);
+
+// Logs "Attempting to delete " and the path, then deletes it: a file, or with "*" in its name
+// every file of its folder that the pattern ("*" and "?") matches. A path that does not exist is
+// only logged ("File does not exist."); a pattern that matches nothing raises 53 and a file that
+// cannot be deleted 70.
+void deleteFile(const QString& path);
+// Deletes the program's own file types (m2v txt log xml vob ifo bup iso ac3 mds bat, the extension
+// in any case) from the folder and from its sub-folders named exactly VIDEO_TS or dvd, at any depth.
+// Symbolic links are never followed. True for a folder that does not exist; false when anything
+// failed (which stops the clean-up of that folder).
+bool cleanOutputFolder(const QString& folderPath);
+// Creates every missing level of the folder path; false when one cannot be made.
+bool createFolderPath(const QString& folderPath);
+
+// The largest scale at which a width x height picture fits the box; at equal ratios the height
+// decides. 1 when any argument is 0.
+double fitFactor(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight);
+// The display aspect of a target aspect code: 0 gives 4/3, 1 gives 16/9, others 0.
+float aspectFactor(int32_t code);
+
+// The name that audioMaps (videoMaps) gives the analyser's codec name, else the name unchanged.
+QString mapAudioCodec(const QString& name);
+QString mapVideoCodec(const QString& name);
+// The mapped codec names that the program cannot use (exact, case-sensitive names).
+bool isUnsupportedAudio(const QString& name);
+bool isUnsupportedVideo(const QString& name);
+
+// True when the first 10240 bytes of the file look binary (a byte 0, 1 or 2), unless the file
+// begins with the UTF-16 little-endian byte-order mark. Raises 0x80040000 "Unable to open binary
+// file" when the file cannot be opened.
+bool isGraphicalSubtitle(const QString& path);
+
+}

@@ -1,0 +1,259 @@
+#include "core/clsError.h"
+#include "core/clsLog.h"
+#include "core/modMain.h"
+#include "core/modUtilTools.h"
+#include "support/testSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using testSupport::readBytes;
+using testSupport::TempFolder;
+using testSupport::writeBytes;
+
+namespace {
+
+// The program folder of the build (with our tools in bin/) and a private temporary folder.
+class UtilTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = {appPath, tempPath};
+        appPath = testSupport::programDir();
+        tempPath = temp_.path();
+    }
+    void TearDown() override
+    {
+        appPath = saved_.first;
+        tempPath = saved_.second;
+    }
+
+    // The main log's lines while fn runs.
+    QByteArray logOf(const std::function<void()>& fn)
+    {
+        std::unique_ptr<clsLog> saved = std::move(mainLog);
+        mainLog = std::make_unique<clsLog>();
+        mainLog->Start(temp_.file("main.log"), false, false);
+        fn();
+        mainLog = std::move(saved);
+        return readBytes(temp_.file("main.log"));
+    }
+
+    TempFolder dir;
+
+private:
+    TempFolder temp_;
+    std::pair<QString, QString> saved_;
+};
+
+// Every file under the folder with its contents, by relative path.
+QMap<QString, QByteArray> tree(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir root(folder);
+    const std::function<void(const QString&)> walk = [&](const QString& path) {
+        for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.isDir())
+                walk(entry.filePath());
+            else
+                files.insert(root.relativeFilePath(entry.filePath()), readBytes(entry.filePath()));
+        }
+    };
+    walk(folder);
+    return files;
+}
+
+void makeFiles(const QString& folder, const QStringList& names)
+{
+    for (const QString& name : names) {
+        QDir().mkpath(QFileInfo(folder + name).path());
+        writeBytes(folder + name, name.toUtf8());
+    }
+}
+
+}
+
+TEST_F(UtilTools, zipFolderAndUnzipFileRoundTripAFolderWithASubFolder)
+{
+    makeFiles(dir.file("project/"), {"project.cfg", ".hidden", "menus/title 1.bmp", "menus/deep/x.txt"});
+    writeBytes(dir.file("saved.vlproj"), "the old archive");
+    EXPECT_TRUE(modUtil::zipFolder(dir.file("saved.vlproj"), dir.file("project")));
+    EXPECT_FALSE(QFile::exists(dir.file("saved.vlproj.new")));
+
+    EXPECT_TRUE(modUtil::unzipFile(dir.file("saved.vlproj"), dir.file("unpacked")));
+    EXPECT_EQ(tree(dir.file("unpacked")), tree(dir.file("project")));
+    EXPECT_EQ(tree(dir.file("unpacked")).size(), 4);
+}
+
+TEST_F(UtilTools, aFailedZipKeepsTheOldArchive)
+{
+    makeFiles(dir.file("project/"), {"project.cfg"});
+    writeBytes(dir.file("saved.vlproj"), "the old archive");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toUtf8()); // no archiver to be found
+    EXPECT_FALSE(modUtil::zipFolder(dir.file("saved.vlproj"), dir.file("project")));
+    qputenv("PATH", path);
+    EXPECT_EQ(readBytes(dir.file("saved.vlproj")), "the old archive");
+}
+
+TEST_F(UtilTools, unzipFileRefusesEntriesThatLeaveTheFolderOrAreLinks)
+{
+    makeFiles(dir.file("src/inner/"), {"file.txt"});
+    QFile::link(dir.file("elsewhere"), dir.file("src/inner/link"));
+    const auto archive = [&](const QString& name, const QStringList& args) {
+        QProcess archiver;
+        archiver.setWorkingDirectory(dir.file("src/inner"));
+        archiver.start("7za", QStringList{"a", "-y", "-tzip", dir.file(name)} + args);
+        archiver.waitForFinished(30000);
+        EXPECT_TRUE(QFile::exists(dir.file(name))) << archiver.readAllStandardError().constData();
+        return dir.file(name);
+    };
+    const struct {
+        QString archive;
+        const char* what;
+    } cases[] = {
+        {archive("up.zip", {"-spf", "../inner/file.txt"}), "an entry holding .."},
+        {archive("absolute.zip", {"-spf", dir.file("src/inner/file.txt")}), "an absolute entry"},
+        {archive("link.zip", {"file.txt", "link"}), "a link"},
+        {dir.file("src/inner/file.txt"), "no archive"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(modUtil::unzipFile(c.archive, dir.file("out/into"))) << c.what;
+        EXPECT_FALSE(QFile::exists(dir.file("out"))) << c.what;
+    }
+    EXPECT_TRUE(modUtil::unzipFile(archive("plain.zip", {"file.txt"}), dir.file("out/into")));
+    EXPECT_EQ(readBytes(dir.file("out/into/file.txt")), "file.txt");
+}
+
+TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)
+{
+    const QString root = dir.file("dest/");
+    makeFiles(root, {"a.VOB", "b.txt", "c.Log", "keep.mkv", "noext", "video_ts/VTS_01_1.VOB", "VIDEO_TS/VTS_01_1.VOB",
+                     "VIDEO_TS/VIDEO_TS.IFO", "VIDEO_TS/keep.jpg", "dvd/VIDEO_TS/VTS_01_0.BUP", "dvd/menu.png",
+                     "other/x.vob"});
+    makeFiles(dir.file("outside/"), {"z.vob", "w.ifo"});
+    QFile::link(dir.file("outside"), root + "dvd/AUDIO_TS");
+    QFile::link(dir.file("outside"), root + "VIDEO_TS/VIDEO_TS");
+    QFile::link(dir.file("outside/z.vob"), root + "linked.vob");
+
+    EXPECT_TRUE(modUtil::cleanOutputFolder(root));
+    QStringList left = tree(root).keys();
+    left.sort();
+    EXPECT_EQ(left, QStringList({"VIDEO_TS/VIDEO_TS/w.ifo", "VIDEO_TS/VIDEO_TS/z.vob", "VIDEO_TS/keep.jpg",
+                                 "dvd/AUDIO_TS/w.ifo", "dvd/AUDIO_TS/z.vob", "dvd/menu.png", "keep.mkv", "noext",
+                                 "other/x.vob", "video_ts/VTS_01_1.VOB"}));
+    EXPECT_EQ(tree(dir.file("outside")).size(), 2);
+    EXPECT_FALSE(QFileInfo(root + "linked.vob").isSymLink());
+
+    EXPECT_TRUE(modUtil::cleanOutputFolder(dir.file("missing")));
+}
+
+TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)
+{
+    makeFiles(dir.path(), {"a1.m2v", "a2.m2v", "b.m2v", "a?.txt"});
+    const QByteArray log = logOf([&] {
+        modUtil::deleteFile(dir.file("absent.txt"));
+        modUtil::deleteFile(dir.file("a*.m2v"));
+        modUtil::deleteFile(dir.file("b?.m2v")); // "?" alone is a plain name
+    });
+    EXPECT_EQ(log, ("Attempting to delete " + dir.file("absent.txt") + "\r\n    File does not exist.\r\n" +
+                    "Attempting to delete " + dir.file("a*.m2v") + "\r\n" + "Attempting to delete " + dir.file("b?.m2v") +
+                    "\r\n    File does not exist.\r\n")
+                       .toUtf8());
+    EXPECT_EQ(tree(dir.path()).keys(), QStringList({"a?.txt", "b.m2v"}));
+
+    try {
+        modUtil::deleteFile(dir.file("*.vob"));
+        FAIL() << "no error raised";
+    } catch (const clsError& e) {
+        EXPECT_EQ(e.Number(), 53);
+    }
+}
+
+TEST_F(UtilTools, createFolderPathMakesEveryLevel)
+{
+    EXPECT_TRUE(modUtil::createFolderPath(dir.file("a/b/c/")));
+    EXPECT_TRUE(QFileInfo(dir.file("a/b/c")).isDir());
+    EXPECT_TRUE(modUtil::createFolderPath(dir.file("a/b")));
+    writeBytes(dir.file("file"), "x");
+    EXPECT_FALSE(modUtil::createFolderPath(dir.file("file/sub")));
+}
+
+TEST_F(UtilTools, isGraphicalSubtitleLooksAtTheFirst10240Bytes)
+{
+    const struct {
+        QByteArray bytes;
+        bool graphical;
+        const char* what;
+    } cases[] = {
+        {QByteArray("\xFF\xFE" "1\0\n\0", 6), false, "UTF-16 little-endian with its mark"},
+        {QByteArray("\xFE\xFF\0" "1\0\n", 6), true, "UTF-16 big-endian"},
+        {"", false, "empty"},
+        {"1\r\n00:00:01,000 --> 00:00:02,000\r\nH\xC3\xA9llo\r\n", false, "SubRip text"},
+        {QByteArray("\x00\x00\x01\xBA", 4), true, "MPEG pack header"},
+        {QByteArray("text\x02", 5), true, "a byte 2"},
+        {QByteArray(10240, 'a') + '\0', false, "a zero byte past the probe"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir.file("sub.srt"), c.bytes);
+        EXPECT_EQ(modUtil::isGraphicalSubtitle(dir.file("sub.srt")), c.graphical) << c.what;
+    }
+    for (const QString& path : {dir.file("missing.srt"), dir.path()}) {
+        try {
+            modUtil::isGraphicalSubtitle(path);
+            ADD_FAILURE() << "no error raised for " << path.toStdString();
+        } catch (const clsError& e) {
+            EXPECT_EQ(e.Number(), vbErrors::objectError);
+            EXPECT_EQ(e.Description(), "Unable to open binary file");
+        }
+    }
+}
+
+TEST_F(UtilTools, convertBmpToPngRunsBmp2pngPipedOrThroughTheShell)
+{
+    QImage picture(16, 8, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    picture.fill(1);
+    ASSERT_TRUE(picture.save(dir.file("s.bmp"), "BMP"));
+    EXPECT_TRUE(modUtil::convertBmpToPng(dir.file("s.bmp"), dir.file("s.png"), 0, true, dir.path()));
+    EXPECT_FALSE(QFile::exists(dir.file("s.bmp")));
+    EXPECT_EQ(qAlpha(QImage(dir.file("s.png")).color(0)), 0);
+    EXPECT_EQ(readBytes(dir.file("bmp2png.txt")),
+              (appPath + "bin/bmp2png -X -0 -P 0 -E " + dir.file("s.bmp") + " -O " + dir.file("s.png") + "\r\n").toUtf8());
+
+    ASSERT_TRUE(picture.save(dir.file("b.bmp"), "BMP"));
+    EXPECT_TRUE(modUtil::convertBmpToPng(dir.file("b.bmp"), dir.file("b.png"), -1, false));
+    EXPECT_EQ(qAlpha(QImage(dir.file("b.png")).color(0)), 255);
+
+    writeBytes(dir.file("bad.bmp"), "not a bitmap");
+    EXPECT_FALSE(modUtil::convertBmpToPng(dir.file("bad.bmp"), dir.file("bad.png"), 0, true, dir.path()));
+}
+
+TEST_F(UtilTools, pictureArithmeticAndCodecLists)
+{
+    EXPECT_DOUBLE_EQ(modUtil::fitFactor(720, 576, 340, 256), 256.0 / 576.0);
+    EXPECT_DOUBLE_EQ(modUtil::fitFactor(1920, 1080, 340, 256), 340.0 / 1920.0);
+    EXPECT_DOUBLE_EQ(modUtil::fitFactor(680, 512, 340, 256), 0.5); // equal ratios: the height decides
+    EXPECT_DOUBLE_EQ(modUtil::fitFactor(0, 576, 340, 256), 1);
+    EXPECT_EQ(modUtil::aspectFactor(0), 4.0f / 3.0f);
+    EXPECT_EQ(modUtil::aspectFactor(1), 16.0f / 9.0f);
+    EXPECT_EQ(modUtil::aspectFactor(2), 0);
+
+    const auto saved = audioMaps;
+    audioMaps = Dictionary::create();
+    audioMaps->Add("wmav2", "Windows Media Audio v9");
+    EXPECT_EQ(modUtil::mapAudioCodec("wmav2"), "Windows Media Audio v9");
+    EXPECT_EQ(modUtil::mapAudioCodec("WMAV2"), "WMAV2");
+    audioMaps = saved;
+    EXPECT_EQ(modUtil::dictValue(nullptr, "x", 7).toLong(), 7);
+
+    EXPECT_TRUE(modUtil::isUnsupportedAudio("Windows Media Audio v9"));
+    EXPECT_FALSE(modUtil::isUnsupportedAudio("windows media audio v9"));
+    EXPECT_TRUE(modUtil::isUnsupportedAudio("aac / mp4a"));
+    EXPECT_TRUE(modUtil::isUnsupportedAudio("0x0161"));
+    EXPECT_FALSE(modUtil::isUnsupportedAudio("ac3"));
+    EXPECT_TRUE(modUtil::isUnsupportedVideo("RealVideo 4"));
+    EXPECT_FALSE(modUtil::isUnsupportedVideo("realvideo 4"));
+}
