@@ -51,21 +51,33 @@ QString withSlash(QString folder)
 
 QString absoluteFolder(const QString& folder) { return withSlash(QFileInfo(folder).absoluteFilePath()); }
 
-// Ends the program at once, as the system's end of a process would: whatever is still held is let
-// go without a further step; the settings file is not written.
-void endAtOnce(int code)
+// The global objects, in the order shut-down releases them.
+void releaseClasses()
 {
-    frmStatus::Unload();
-    frmDialog::Unload();
-    for (auto* dictionary : {&langCodes, &countries, &codePages, &audioMaps, &videoMaps, &mmcProfiles,
-                             &mmcFeatures, &colorSpaces})
+    for (auto* dictionary : {&langCodes, &countries, &colorSpaces, &codePages, &audioMaps, &videoMaps})
         dictionary->reset();
     burnerList.reset();
     parameters.reset();
+    mmcProfiles.reset();
+    mmcFeatures.reset();
     cpuInfo.reset();
     commonDialog.reset();
     clsCommonDialog::install(nullptr);
     debugLog.reset();
+}
+
+void unloadForms()
+{
+    frmDialog::Unload();
+    frmStatus::Unload();
+}
+
+// Ends the program at once, as the system's end of a process would: whatever is still held is let
+// go without a further step; the settings file is not written.
+void endAtOnce(int code)
+{
+    releaseClasses();
+    unloadForms();
     configuration.reset();
     privateTempFolder.reset();
     modUtil::releaseAppMutex();
@@ -270,20 +282,9 @@ void shutDown(bool endProgram)
     }
 
     log(QStringLiteral("Destroying classes..."));
-    for (auto* dictionary : {&langCodes, &countries, &colorSpaces, &codePages, &audioMaps, &videoMaps})
-        dictionary->reset();
-    burnerList.reset();
-    parameters.reset();
-    mmcProfiles.reset();
-    mmcFeatures.reset();
-    cpuInfo.reset();
-    commonDialog.reset();
-    clsCommonDialog::install(nullptr);
-    debugLog.reset();
-
+    releaseClasses();
     log(QStringLiteral("Unloading forms..."));
-    frmDialog::Unload();
-    frmStatus::Unload();
+    unloadForms();
     privateTempFolder.reset();
 
     try {
