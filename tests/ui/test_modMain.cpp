@@ -1,0 +1,295 @@
+#include "core/clsConfiguration.h"
+#include "core/clsError.h"
+#include "core/modDefinitions.h"
+#include "core/clsParameters.h"
+#include "core/modMain.h"
+#include "core/modMessages.h"
+#include "platform/appMutex.h"
+#include "support/testSupport.h"
+#include "ui/modMain.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using testSupport::TempFolder;
+
+namespace {
+
+// The main log's lines without their time stamps.
+QString logText(const QString& fileName)
+{
+    QString text = QString::fromUtf8(testSupport::readBytes(fileName));
+    text.replace(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d: "), QRegularExpression::MultilineOption),
+                 QString());
+    return text;
+}
+
+// The lines of a start and shut-down on the given folders, as a pattern of the whole log. The
+// processor and drive lines depend on the machine.
+QString runPattern(const QString& data, const QString& temp)
+{
+    const auto e = [](const QString& text) { return QRegularExpression::escape(text); };
+    QString pattern = QStringLiteral("Debugmode flags: 32\r\n"
+                                     "Debian[^\r]* kernel [^\r]+\r\n") +
+                      QStringLiteral("Application path: ") + e(testSupport::programDir()) + QStringLiteral("\r\n") +
+                      QStringLiteral("Data path: ") + e(data) + QStringLiteral("\r\n") +
+                      QStringLiteral("Temp path: ") + e(temp) + QStringLiteral("\r\n") +
+                      QStringLiteral("CPU info...\r\n"
+                                     "    [^\r]*\r\n"
+                                     "    \\d+ Logical CPUs\r\n"
+                                     "(    Supports 3DNow! extensions\r\n)?"
+                                     "(    Supports MMX extensions\r\n)?"
+                                     "Initializing dictionaries...\r\n");
+    for (const char* name : {"langcodes", "countries", "codepages", "audiomaps", "videomaps", "mmcprofiles",
+                             "mmcfeatures", "colorspaces"})
+        pattern += QStringLiteral("    Loaded ") + e(testSupport::programDir()) + QStringLiteral("data/") + name +
+                   QStringLiteral("\\.txt\r\n");
+    pattern += QStringLiteral("Enumerating burners...\r\n"
+                              "    Found \\d+ devices\\.\r\n"
+                              "(    [^\r]+\r\n)*"
+                              "Setting up configuration...\r\n"
+                              "Initializing defaults\r\n"
+                              "    Loading configuration file\r\n"
+                              "    Validating configuration\r\n"
+                              "Initialising file types...\r\n"
+                              "Initialising shutdown priveledge token...\r\n"
+                              "Loading frmStatus...\r\n"
+                              "Saving configuration...\r\n"
+                              "Destroying classes...\r\n"
+                              "Unloading forms...\r\n"
+                              "Destroying application mutex\r\n"
+                              "Bye-bye.\r\n");
+    return QRegularExpression::anchoredPattern(pattern);
+}
+
+clsConfiguration settingsOf(const QString& fileName)
+{
+    clsConfiguration settings;
+    settings.LoadConfiguration(fileName);
+    return settings;
+}
+
+struct RecordingBox : iMessageBox {
+    QStringList shown;
+    int Display(const QString& message, int, bool) override
+    {
+        shown.append(message);
+        return 1;
+    }
+};
+
+// Environment variables set for one test and restored afterwards.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value)
+    {
+        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value, wasSet] : saved_)
+            wasSet ? qputenv(name, value) : qunsetenv(name);
+    }
+
+private:
+    QList<std::tuple<const char*, QByteArray, bool>> saved_;
+};
+
+// The program's folders in a folder that stands for both the user's data folder ("share") and the
+// system's temporary folder ("vorlan-..."), where the application mutex's lock file lies as well.
+QStringList madeIn(const TempFolder& folder)
+{
+    return QDir(folder.path()).entryList({"share", "vorlan-*"}, QDir::NoDotAndDotDot | QDir::AllEntries);
+}
+
+QString folderArguments(const TempFolder& data, const TempFolder& temp)
+{
+    return commandLineText({"-datapath", data.path(), "-temppath", temp.path()});
+}
+
+} // namespace
+
+TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
+{
+    TempFolder data, temp;
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_EQ(modMain::exitCode(), 0);
+    EXPECT_FALSE(mainLog);
+    EXPECT_FALSE(configuration);
+
+    const QString log = logText(data.file("vorlan.log"));
+    EXPECT_TRUE(QRegularExpression(runPattern(data.path(), temp.path())).match(log).hasMatch()) << log.toStdString();
+
+    // No settings file: the first-run defaults stay, and the window opens maximized.
+    const clsConfiguration settings = settingsOf(data.file("vorlan.cfg"));
+    EXPECT_EQ(settings.ReadSetting("windowState", Variant()).toLong(), 2);
+    EXPECT_FALSE(settings.ReadSetting("targetFormat", Variant()).isEmpty());
+    EXPECT_TRUE(settings.ReadSetting("windowTop", Variant()).isEmpty());
+    EXPECT_EQ(settings.ReadSetting("lastBrowseDir", Variant()).toText(),
+              QFileInfo(defaultBrowseDir).isDir() ? defaultBrowseDir : testSupport::programDir());
+}
+
+TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
+{
+    struct Case {
+        const char* placement;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A minimized window opens normal, so its geometry is written back with state 0.
+        {"windowTop = 300;\r\nwindowLeft = 450;\r\nwindowWidth = 9000,5;\r\nwindowHeight = 6000;\r\nwindowState = 1;\r\n",
+         "windowTop = 300;\r\nwindowLeft = 450;\r\nwindowWidth = 9000.5;\r\nwindowHeight = 6000;\r\nwindowState = 0;\r\n"},
+        // A maximized window keeps the stored normal-state geometry.
+        {"windowTop = 300;\r\nwindowLeft = 450;\r\nwindowState = 2;\r\n",
+         "windowTop = 300;\r\nwindowLeft = 450;\r\nwindowState = 2;\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder data, temp, browsed;
+        const QString before = QStringLiteral("unknownKey = \"kept\";\r\n") + c.placement +
+                               QStringLiteral("lastBrowseDir = \"") + browsed.path() +
+                               QStringLiteral("\";\r\n\r\nblock\r\n{\r\n\tinner = 7;\r\n}\r\n\r\n");
+        testSupport::writeBytes(data.file("vorlan.cfg"), before.toUtf8());
+
+        EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+        // Not a first run: the first-run targetFormat does not survive, everything else passes through.
+        const QString after = QStringLiteral("unknownKey = \"kept\";\r\n") + c.expected +
+                              QStringLiteral("lastBrowseDir = \"") + browsed.path() +
+                              QStringLiteral("\";\r\n\r\nblock\r\n{\r\n\tinner = 7;\r\n}\r\n\r\n");
+        EXPECT_EQ(QString::fromUtf8(testSupport::readBytes(data.file("vorlan.cfg"))), after);
+    }
+}
+
+TEST(modMain, withoutFolderSwitchesTheUsersDataFolderAndAPrivateTempFolderAreUsed)
+{
+    TempFolder home, systemTemp;
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", home.file("deeper/share"));
+    environment.set("TMPDIR", systemTemp.path());
+
+    EXPECT_FALSE(modMain::Main(QString()));
+    const QString data = home.file("deeper/share/Vorlan/");
+    EXPECT_EQ(dataPath, data);
+    EXPECT_TRUE(QFileInfo::exists(data + "vorlan.cfg"));
+    const QString log = logText(data + "vorlan.log");
+    const QRegularExpressionMatch temp =
+        QRegularExpression(QStringLiteral("Temp path: (") + QRegularExpression::escape(systemTemp.path()) +
+                           QStringLiteral("vorlan-\\w+/)\r\n"))
+            .match(log);
+    ASSERT_TRUE(temp.hasMatch()) << log.toStdString();
+    EXPECT_TRUE(QRegularExpression(runPattern(data, temp.captured(1))).match(log).hasMatch());
+    // The private folder is gone after shut-down.
+    EXPECT_EQ(madeIn(systemTemp), QStringList());
+}
+
+TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
+{
+    TempFolder data, temp;
+    const QByteArray broken = "windowState = maximized;\r\n";
+    testSupport::writeBytes(data.file("vorlan.cfg"), broken);
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_EQ(modMain::exitCode(), 1);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), broken);
+    const QString log = logText(data.file("vorlan.log"));
+    const QString failure = QStringLiteral("    Loading configuration file\r\n"
+                                           "Message: An error occured during startup. Number -2147221504 from :\r\n"
+                                           "Invalid assignment. Forgot an assignment terminator?\r\n"
+                                           "Last DLL error: ");
+    const QRegularExpression ending(QRegularExpression::escape(failure) + QStringLiteral("-?\\d+\r\n$"));
+    EXPECT_TRUE(ending.match(log).hasMatch()) << log.toStdString();
+    EXPECT_FALSE(log.contains("Bye-bye."));
+
+    // A switch given twice fails before the main log is open; the box still tells it.
+    RecordingBox box;
+    frmDialog::install(&box);
+    EXPECT_FALSE(modMain::Main(QStringLiteral("-load a.vlproj -load b.vlproj")));
+    frmDialog::install(nullptr);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].startsWith("An error occured during startup. Number 457 from ")) << box.shown[0].toStdString();
+    EXPECT_EQ(modMain::exitCode(), 1);
+}
+
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    QString errors;
+};
+
+// Runs the real program with a time limit, its default folders inside `home`.
+ProgramRun runProgram(const QStringList& arguments, const TempFolder& home, const QString& program = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", home.file("share"));
+    environment.insert("TMPDIR", home.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    process.start(program.isEmpty() ? testSupport::programDir() + "vorlan" : program, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << "the program did not end by itself";
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(modMain, aMissingNamedFolderEndsTheProgramWithItsMessage)
+{
+    struct Case {
+        QStringList arguments;
+        const char* message;
+        QStringList made; // in the folder of the default data and temporary folders
+    };
+    const Case cases[] = {
+        {{"-datapath", "/nonexistent"}, "Message: Data path /nonexistent/ does not exist.\n", {}},
+        // The default data folder is made before the temporary folder is looked at.
+        {{"-temppath", "/nonexistent/"}, "Message: Temp path /nonexistent/ does not exist.\n", {"share"}},
+        // A folder switch as the last token names the folder "-1".
+        {{"-datapath"}, "Message: Data path -1/ does not exist.\n", {}},
+        // The switches are read even with portable, which would have made its own folders.
+        {{"-portable", "-datapath", "/nonexistent"}, "Message: Data path /nonexistent/ does not exist.\n", {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder home;
+        const ProgramRun run = runProgram(c.arguments, home);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(c.message)) << run.errors.toStdString();
+        EXPECT_EQ(madeIn(home), c.made);
+        EXPECT_FALSE(QFileInfo::exists(home.file("share/Vorlan/vorlan.cfg")));
+    }
+}
+
+TEST(modMain, anUnattendedRunEndsByItselfBesideARunningCopy)
+{
+    TempFolder home, data;
+    // Another running copy holds the application mutex; this one is not refused.
+    appMutex::acquire(appProjectName);
+    const ProgramRun run = runProgram({"-datapath", data.path(), "-load", data.file("missing.vlproj"), "-startunattended"}, home);
+    appMutex::release();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(logText(data.file("vorlan.log")).endsWith("Destroying application mutex\r\nBye-bye.\r\n"));
+    EXPECT_EQ(settingsOf(data.file("vorlan.cfg")).ReadSetting("windowState", Variant()).toLong(), 2);
+    // The private temporary folder is gone, and no default data folder was made.
+    EXPECT_EQ(madeIn(home), QStringList());
+}
+
+TEST(modMain, aPortableRunKeepsItsFoldersInTheProgramFolder)
+{
+    TempFolder home, programFolder;
+    ASSERT_TRUE(QFile::copy(testSupport::programDir() + "vorlan", programFolder.file("vorlan")));
+    QDir().mkpath(programFolder.file("data"));
+    for (const QString& name : QDir(testSupport::programDir() + "data").entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(testSupport::programDir() + "data/" + name, programFolder.file("data/" + name)));
+
+    const ProgramRun run = runProgram({"-portable"}, home, programFolder.file("vorlan"));
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(programFolder.file("temp")).isDir());
+    const QString log = logText(programFolder.file("data/vorlan.log"));
+    EXPECT_TRUE(log.contains("Data path: " + programFolder.file("data/") + "\r\nTemp path: " +
+                             programFolder.file("temp/") + "\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(programFolder.file("data/vorlan.cfg")));
+    EXPECT_EQ(madeIn(home), QStringList());
+}

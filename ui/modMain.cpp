@@ -1,0 +1,308 @@
+#include "ui/modMain.h"
+#include "core/clsBurnerDeviceEnum.h"
+#include "core/clsCPUDetect.h"
+#include "core/clsCommonDialog.h"
+#include "core/clsConfiguration.h"
+#include "core/clsDebug.h"
+#include "core/clsError.h"
+#include "core/clsFilterList.h"
+#include "core/clsLog.h"
+#include "core/clsParameters.h"
+#include "core/modDefinitions.h"
+#include "core/modMain.h"
+#include "core/modMessages.h"
+#include "core/modUtil.h"
+#include "core/modUtilStartup.h"
+#include "ui/frmDialog.h"
+#include "ui/frmStatus.h"
+#include "ui/modUtilFont.h"
+#include "ui/qtCommonDialogs.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
+
+namespace modMain {
+
+namespace {
+
+int exitCode_ = 0;
+qtCommonDialogs systemDialogs;
+// The private temporary folder made at start-up when no temppath names one; removed at shut-down.
+std::unique_ptr<QTemporaryDir> privateTempFolder;
+
+// The main window's placement as the settings hold it: twips, and the state 0 normal or 2 maximized.
+struct windowPlacement {
+    float Top = 0, Left = 0, Width = 0, Height = 0;
+    int32_t WindowState = 2;
+};
+windowPlacement mainWindow;
+
+void log(const QString& text, int indent = 0) { mainLog->Add(text, indent); }
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+QString absoluteFolder(const QString& folder) { return withSlash(QFileInfo(folder).absoluteFilePath()); }
+
+// The global objects, in the order shut-down releases them.
+void releaseClasses()
+{
+    for (auto* dictionary : {&langCodes, &countries, &colorSpaces, &codePages, &audioMaps, &videoMaps})
+        dictionary->reset();
+    burnerList.reset();
+    parameters.reset();
+    mmcProfiles.reset();
+    mmcFeatures.reset();
+    cpuInfo.reset();
+    commonDialog.reset();
+    clsCommonDialog::install(nullptr);
+    debugLog.reset();
+}
+
+void unloadForms()
+{
+    frmDialog::Unload();
+    frmStatus::Unload();
+}
+
+// Ends the program at once, as the system's end of a process would: whatever is still held is let
+// go without a further step; the settings file is not written.
+void endAtOnce(int code)
+{
+    releaseClasses();
+    unloadForms();
+    configuration.reset();
+    privateTempFolder.reset();
+    modUtil::releaseAppMutex();
+    mainLog.reset();
+    exitCode_ = code;
+    // A message loop that runs stops; without one, the caller returns to the end of the program.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(code);
+}
+
+// A folder named by a switch must exist; the message names it as given, with "/" appended.
+bool namedFolderExists(const QString& folder, const QString& what)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    frmDialog::Display(what + folder + QStringLiteral(" does not exist."), 33);
+    endAtOnce(1);
+    return false;
+}
+
+void readPlacement()
+{
+    mainWindow.Top = configuration->ReadSetting(QStringLiteral("windowTop"), defaultWindowTop).toSingle();
+    mainWindow.Left = configuration->ReadSetting(QStringLiteral("windowLeft"), defaultWindowLeft).toSingle();
+    mainWindow.Width = configuration->ReadSetting(QStringLiteral("windowWidth"), defaultWindowWidth).toSingle();
+    mainWindow.Height = configuration->ReadSetting(QStringLiteral("windowHeight"), defaultWindowHeight).toSingle();
+    const int32_t state = configuration->ReadSetting(QStringLiteral("windowState"), int32_t(2)).toLong();
+    // A minimized window opens normal; a state other than normal opens maximized.
+    mainWindow.WindowState = state == 0 || state == 1 ? 0 : 2;
+}
+
+void writePlacement()
+{
+    if (mainWindow.WindowState != 0) {
+        configuration->WriteSetting(QStringLiteral("windowState"), int32_t(2));
+        return;
+    }
+    configuration->WriteSetting(QStringLiteral("windowTop"), mainWindow.Top);
+    configuration->WriteSetting(QStringLiteral("windowLeft"), mainWindow.Left);
+    configuration->WriteSetting(QStringLiteral("windowWidth"), mainWindow.Width);
+    configuration->WriteSetting(QStringLiteral("windowHeight"), mainWindow.Height);
+    configuration->WriteSetting(QStringLiteral("windowState"), int32_t(0));
+}
+
+// The start-up steps under the start-up error handler. False when the program has ended.
+bool startUp(const QString& commandLine)
+{
+    quoteChar = QStringLiteral("\"");
+    unattended = false;
+
+    burnerList = std::make_unique<clsBurnerDeviceEnum>();
+    parameters = std::make_unique<clsParameters>(commandLine);
+    commonDialog = std::make_unique<clsCommonDialog>();
+    clsCommonDialog::install(&systemDialogs);
+    debugLog = std::make_unique<clsDebug>();
+    const Dictionary& switches = parameters->Switches;
+
+    modUtil::createAppMutex();
+    modUtil::initCommonControls();
+    frmDialog::Load();
+
+    appPath = withSlash(QCoreApplication::applicationDirPath());
+
+    const bool portable = switches.Exists(QStringLiteral("portable"));
+    if (switches.Exists(QStringLiteral("datapath"))) {
+        const QString folder = withSlash(switches.Item(QStringLiteral("datapath")).toText());
+        if (!namedFolderExists(folder, QStringLiteral("Data path ")))
+            return false;
+        dataPath = absoluteFolder(folder);
+    } else {
+        dataPath = modUtil::specialFolder(2) + QStringLiteral("/Vorlan/");
+        if (!portable)
+            QDir().mkpath(dataPath);
+    }
+
+    if (switches.Exists(QStringLiteral("temppath"))) {
+        const QString folder = withSlash(switches.Item(QStringLiteral("temppath")).toText());
+        if (!namedFolderExists(folder, QStringLiteral("Temp path ")))
+            return false;
+        tempPath = absoluteFolder(folder);
+    } else if (!portable) {
+        const QString systemTemp = modUtil::specialFolder(3);
+        privateTempFolder = std::make_unique<QTemporaryDir>(systemTemp + QStringLiteral("/vorlan-XXXXXX"));
+        if (!privateTempFolder->isValid())
+            throw clsError(75, appProjectName, QStringLiteral("Path/File access error: ") + systemTemp);
+        tempPath = withSlash(privateTempFolder->path());
+    }
+
+    if (portable) {
+        tempPath = appPath + QStringLiteral("temp/");
+        dataPath = appPath + QStringLiteral("data/");
+        QDir().mkpath(tempPath);
+        QDir().mkpath(dataPath);
+    }
+
+    unattended = switches.Exists(QStringLiteral("startunattended")) && switches.Exists(QStringLiteral("load"));
+
+    if (!modUtil::checkWindowsVersion()) {
+        frmDialog::Display(QStringLiteral("Windows 2000 Professional or higher is required in order to use Vorlan."), 33);
+        endAtOnce(1);
+        return false;
+    }
+
+    mainLog = std::make_unique<clsLog>();
+    mainLog->Start(dataPath + QStringLiteral("vorlan.log"), true, false);
+
+    debugLog->setMode(QStringLiteral("pipes"));
+    if (switches.Exists(QStringLiteral("debug")))
+        debugLog->setMode(switches.Item(QStringLiteral("debug")).toText());
+
+    log(modUtil::windowsVersionText());
+    log(QStringLiteral("Application path: ") + appPath);
+    log(QStringLiteral("Data path: ") + dataPath);
+    log(QStringLiteral("Temp path: ") + tempPath);
+    log(QStringLiteral("CPU info..."));
+
+    cpuInfo = std::make_unique<clsCPUDetect>();
+    log(cpuInfo->getProcessorBrandString(), 1);
+    log(QString::number(cpuInfo->getLogicalCPUCount()) + QStringLiteral(" Logical CPUs"), 1);
+    if (cpuInfo->has3DNOW())
+        log(QStringLiteral("Supports 3DNow! extensions"), 1);
+    if (cpuInfo->hasMMX())
+        log(QStringLiteral("Supports MMX extensions"), 1);
+
+    log(QStringLiteral("Initializing dictionaries..."));
+    const std::pair<std::shared_ptr<Dictionary>*, const char*> dictionaries[] = {
+        {&langCodes, "langcodes"},   {&countries, "countries"},     {&codePages, "codepages"},
+        {&audioMaps, "audiomaps"},   {&videoMaps, "videomaps"},     {&mmcProfiles, "mmcprofiles"},
+        {&mmcFeatures, "mmcfeatures"}, {&colorSpaces, "colorspaces"}};
+    for (const auto& [dictionary, name] : dictionaries)
+        *dictionary = modUtil::loadDictionary(appPath + QStringLiteral("data/") + QLatin1String(name) +
+                                              QStringLiteral(".txt"));
+
+    log(QStringLiteral("Enumerating burners..."));
+    burnerList->scanDevices();
+    log(QStringLiteral("Found ") + QString::number(burnerList->deviceCount()) + QStringLiteral(" devices."), 1);
+    for (int32_t i = 0; i < burnerList->deviceCount(); ++i)
+        log(burnerList->getDevice(i)->deviceName, 1);
+
+    log(QStringLiteral("Setting up configuration..."));
+    configuration = std::make_unique<clsConfiguration>();
+    log(QStringLiteral("Initializing defaults"));
+    modUtil::initDefaults();
+    log(QStringLiteral("Loading configuration file"), 1);
+    const QString settingsFile = dataPath + QStringLiteral("vorlan.cfg");
+    const bool firstRun = !QFileInfo::exists(settingsFile);
+    if (!firstRun)
+        configuration->LoadConfiguration(settingsFile);
+    log(QStringLiteral("Validating configuration"), 1);
+    modUtil::validateConfiguration();
+
+    log(QStringLiteral("Initialising file types..."));
+    modUtil::initFileTypes();
+    log(QStringLiteral("Initialising shutdown priveledge token..."));
+    modUtil::enableShutdownPrivilege();
+
+    frmStatus::Load();
+    modUtil::applySystemFont();
+
+    readPlacement();
+
+    QString lastFolder = configuration->ReadSetting(QStringLiteral("lastBrowseDir"), defaultBrowseDir).toText();
+    if (!QFileInfo(lastFolder).isDir())
+        lastFolder = appPath;
+    commonDialog->setLastFolder(lastFolder);
+    return true;
+}
+
+void startupFailure(const clsError& error, int lastError)
+{
+    frmDialog::Display(QStringLiteral("An error occured during startup. Number ") + QString::number(error.Number()) +
+                           QStringLiteral(" from ") + error.Source() + QStringLiteral(":\r\n") + error.Description() +
+                           QStringLiteral("\r\nLast DLL error: ") + QString::number(lastError),
+                       17);
+    modUtil::releaseAppMutex();
+    endAtOnce(1);
+}
+
+} // namespace
+
+bool Main(const QString& commandLine)
+{
+    exitCode_ = 0;
+    try {
+        if (!startUp(commandLine))
+            return false;
+    } catch (const clsError& error) {
+        startupFailure(error, errno);
+        return false;
+    }
+    // Without the main window there is no one to hand the run to: it ends here.
+    shutDown(true);
+    return false;
+}
+
+void shutDown(bool endProgram)
+{
+    if (configuration) {
+        log(QStringLiteral("Saving configuration..."));
+        writePlacement();
+        configuration->WriteSetting(QStringLiteral("lastBrowseDir"), commonDialog->lastFolder());
+    }
+
+    log(QStringLiteral("Destroying classes..."));
+    releaseClasses();
+    log(QStringLiteral("Unloading forms..."));
+    unloadForms();
+    privateTempFolder.reset();
+
+    try {
+        configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
+    } catch (const clsError& error) {
+        log(error.message());
+    }
+    configuration.reset();
+
+    log(QStringLiteral("Destroying application mutex"));
+    modUtil::releaseAppMutex();
+    log(QStringLiteral("Bye-bye."));
+    mainLog.reset();
+
+    if (endProgram)
+        endAtOnce(0);
+}
+
+int exitCode() { return exitCode_; }
+
+} // namespace modMain
