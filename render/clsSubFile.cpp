@@ -1,0 +1,415 @@
+#include "render/clsSubFile.h"
+#include "core/clsDebug.h"
+#include "core/clsError.h"
+#include "core/clsTextFile.h"
+#include "core/modConvert.h"
+#include "platform/codePage.h"
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// The run time's division-by-zero error, raised by the frame-rate conversions.
+constexpr long divisionByZero = 11;
+
+// Parser states kept between lines. The SubRip parser starts from 0 and rests in 1 between
+// entries; the others rest in the state they reach after their entry's text.
+enum ParserState : int32_t {
+    subRipBetween = 1,
+    subRipNumber = 2,
+    subRipText = 3,
+    ssaAfterText = 4,
+    ssaDialogue = 6,
+    subViewerBetween = 8,
+    subViewerText = 10,
+};
+
+const QString lineBreak = QStringLiteral("\r\n");
+
+void subtitleLog(const QString& message)
+{
+    if (debugLog)
+        debugLog->addLog(clsDebug::SUBTITLE, message);
+}
+
+// A single-precision value as the run time writes it for people: the locale's decimal separator.
+QString singleText(float value)
+{
+    return numberText(value).replace(u'.', QLocale().decimalPoint());
+}
+
+// Lines are trimmed of blanks only; other white space stays part of the line.
+QString trimBlanks(const QString& line)
+{
+    qsizetype from = 0, to = line.size();
+    while (from < to && line[from] == u' ')
+        ++from;
+    while (to > from && line[to - 1] == u' ')
+        --to;
+    return line.mid(from, to - from);
+}
+
+// The run time's reading of a whole number (halves to the even one), when it fits in 32 bits.
+std::optional<int32_t> wholeNumber(const QString& text)
+{
+    if (!IsNumeric(Variant(text)))
+        return std::nullopt;
+    const double value = nearest(CDbl(Variant(text)));
+    if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+// A time line of a SubViewer file, "00:00:01.50,00:00:04.00"; the separators may be any character.
+const QRegularExpression& subViewerTimeLine()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}.[0-9]{2},[0-9]{2}:[0-9]{2}:[0-9]{2}.[0-9]{2}"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+// Reads the file's trimmed lines, in the system code page, up to the first one that isWanted
+// accepts and answers isFormat of it. A line found only at the end of the file answers no, and so
+// does a file the text reader refuses.
+template <class Wanted, class Format>
+bool probeFile(const QString& fileName, Wanted isWanted, Format isFormat)
+{
+    clsTextFile file;
+    if (!file.fileOpen(fileName, codePage::systemCodePage))
+        return false;
+    for (;;) {
+        const QString line = trimBlanks(file.readLine());
+        if (file.fileEndReached())
+            return false;
+        if (isWanted(line))
+            return isFormat(line);
+    }
+}
+
+} // namespace
+
+void clsSubFile::convertToFPS(float newFPS)
+{
+    subtitleLog(QStringLiteral("Converting subtitle FPS from ") + singleText(FPS_) + QStringLiteral(" to ") +
+                singleText(newFPS));
+    if (FPS_ == 0)
+        throw clsError(divisionByZero, appProjectName, QStringLiteral("Division by zero"));
+    const float factor = newFPS / FPS_;
+    for (clsSubBlock& block : blocks_) {
+        block.startFrame = CLng(Variant(static_cast<double>(factor) * block.startFrame));
+        block.endFrame = CLng(Variant(static_cast<double>(factor) * block.endFrame));
+    }
+    FPS_ = newFPS;
+}
+
+void clsSubFile::convertFramesToTime()
+{
+    if (!frameBased_)
+        return;
+    subtitleLog(QStringLiteral("Converting frame numbers to timestamps"));
+    if (FPS_ == 0)
+        throw clsError(divisionByZero, appProjectName, QStringLiteral("Division by zero"));
+    for (clsSubBlock& block : blocks_) {
+        block.startTime = static_cast<float>(block.startFrame / static_cast<double>(FPS_));
+        block.endTime = static_cast<float>(block.endFrame / static_cast<double>(FPS_));
+    }
+}
+
+int32_t clsSubFile::fixOverlaps(bool fixTimes)
+{
+    int32_t count = 0;
+    float previousEnd = -1.0f;
+    for (clsSubBlock& block : blocks_) {
+        if (block.startTime < previousEnd) {
+            ++count;
+            if (fixTimes)
+                block.startTime = static_cast<float>(previousEnd + 0.01);
+        }
+        previousEnd = block.endTime;
+    }
+    subtitleLog(QStringLiteral("Found %1 timestamp overlaps. Fixing enabled: %2")
+                    .arg(count)
+                    .arg(Variant(fixTimes).toText()));
+    return count;
+}
+
+int32_t clsSubFile::fixShorts(bool fixTimes)
+{
+    int32_t count = 0;
+    for (clsSubBlock& block : blocks_) {
+        if (block.endTime - block.startTime < 0.01) {
+            ++count;
+            if (fixTimes)
+                block.endTime = static_cast<float>(block.startTime + 0.01);
+        }
+    }
+    subtitleLog(QStringLiteral("Found %1 short timestamps. Fixing enabled: %2")
+                    .arg(count)
+                    .arg(Variant(fixTimes).toText()));
+    return count;
+}
+
+clsSubBlock& clsSubFile::getBlock(int32_t index)
+{
+    if (index < 0 || index >= blockCount())
+        throw clsError(vbErrors::subscriptOutOfRange, appProjectName, QStringLiteral("Subscript out of range"));
+    return blocks_[static_cast<size_t>(index)];
+}
+
+bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
+{
+    struct Format {
+        const QString& name;
+        bool frameBased;
+        bool (*probe)(const QString&);
+        bool (clsSubFile::*parseLine)(const QString&);
+    };
+    const Format formats[] = {
+        {subtitleFormatName::SubRip, false, &clsSubFile::isSubRip, &clsSubFile::parseSubRipLine},
+        {subtitleFormatName::SubStationAlpha, false, &clsSubFile::isSubStationAlpha, &clsSubFile::parseSSALine},
+        {subtitleFormatName::MicroDVD, true, &clsSubFile::isMicroDVD, &clsSubFile::parseMicroDVDLine},
+        {subtitleFormatName::SubViewer, false, &clsSubFile::isSubViewer, &clsSubFile::parseSubViewerLine},
+    };
+
+    subtitleLog(QStringLiteral("Loading subtitle from ") + fileName);
+    closeFile();
+    const Format* found = nullptr;
+    for (const Format& format : formats) {
+        if (format.probe(fileName)) {
+            found = &format;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    fileFormat_ = found->name;
+    frameBased_ = found->frameBased;
+    subtitleLog(QStringLiteral("Format is ") + fileFormat_);
+
+    clsTextFile file;
+    if (!file.fileOpen(fileName, codePage))
+        return false;
+    do {
+        if (!(this->*found->parseLine)(trimBlanks(file.readLine())))
+            return false;
+    } while (!file.fileEndReached());
+
+    stripTags();
+    wrapLongLines(40);
+    fileName_ = fileName;
+    if (codePage == -1)
+        codePage_ = file.codePage();
+    return true;
+}
+
+void clsSubFile::closeFile()
+{
+    fileFormat_.clear();
+    fileName_.clear();
+    parserState_ = 0;
+    blocks_.clear();
+}
+
+void clsSubFile::wrapLongLines(int maxLen)
+{
+    subtitleLog(QStringLiteral("Attempting to fix long subtitle line lengths"));
+    for (clsSubBlock& block : blocks_) {
+        QString text = block.Text;
+        text.remove(u'\n');
+        QStringList wrapped;
+        for (const QString& line : text.split(u'\r')) {
+            // The break goes at the first blank from position maxLen (1-based) of what is left.
+            qsizetype from = 0;
+            while (line.size() - from > maxLen) {
+                const qsizetype blank = line.indexOf(u' ', from + maxLen - 1);
+                if (blank < 0)
+                    break;
+                wrapped << line.mid(from, blank - from);
+                from = blank + 1;
+            }
+            wrapped << line.mid(from);
+        }
+        block.Text = wrapped.join(lineBreak);
+    }
+}
+
+void clsSubFile::stripTags()
+{
+    subtitleLog(QStringLiteral("Stripping tags from subtitle"));
+    for (clsSubBlock& block : blocks_) {
+        block.stripHTML();
+        block.stripRTF();
+    }
+}
+
+void clsSubFile::addBlock()
+{
+    blocks_.emplace_back();
+}
+
+void clsSubFile::appendLine(const QString& line)
+{
+    QString& text = blocks_.back().Text;
+    if (text.isEmpty())
+        text = line;
+    else
+        text += lineBreak + line;
+}
+
+bool clsSubFile::parseSubViewerLine(const QString& line)
+{
+    if (subViewerTimeLine().match(line).hasMatch()) {
+        addBlock();
+        clsSubBlock& block = blocks_.back();
+        block.startTime = parseTimestamp(line.mid(0, 11));
+        block.endTime = parseTimestamp(line.mid(12, 11));
+        if (block.startTime == -1 || block.endTime == -1)
+            return false;
+        parserState_ = subViewerText;
+    } else if (parserState_ == subViewerText) {
+        if (line.isEmpty())
+            parserState_ = subViewerBetween;
+        else
+            appendLine(QString(line).replace(QStringLiteral("[br]"), lineBreak));
+    }
+    return true;
+}
+
+bool clsSubFile::parseMicroDVDLine(const QString& line)
+{
+    if (line.isEmpty())
+        return true;
+    // "{start}{end}text": a "}" in the text or a braced style code makes a fourth part.
+    const QStringList parts = line.split(u'}');
+    if (parts.size() != 3)
+        return false;
+    if (parts[0] == u"{1" && parts[1] == u"{1") {
+        FPS_ = static_cast<float>(Val(parts[2]));
+        return true;
+    }
+    addBlock();
+    const std::optional<int32_t> start = wholeNumber(parts[0].mid(1));
+    const std::optional<int32_t> end = wholeNumber(parts[1].mid(1));
+    if (!start || !end)
+        return false;
+    clsSubBlock& block = blocks_.back();
+    block.startFrame = *start;
+    block.endFrame = *end;
+    block.Text = QString(parts[2]).replace(u'|', lineBreak);
+    return true;
+}
+
+bool clsSubFile::parseSSALine(const QString& line)
+{
+    if (line.left(10).toLower() == u"dialogue: ") {
+        addBlock();
+        const QStringList fields = line.split(u',');
+        if (fields.size() < 10)
+            return false;
+        clsSubBlock& block = blocks_.back();
+        block.startTime = parseTimestamp(fields[1]);
+        block.endTime = parseTimestamp(fields[2]);
+        if (block.startTime == -1 || block.endTime == -1)
+            return false;
+        qsizetype ninthComma = -1;
+        for (int i = 0; i < 9; ++i)
+            ninthComma = line.indexOf(u',', ninthComma + 1);
+        block.Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
+        parserState_ = ssaDialogue;
+    } else if (parserState_ == ssaDialogue) {
+        // The line after a dialogue belongs to its text, whatever it holds.
+        appendLine(line);
+        parserState_ = ssaAfterText;
+    }
+    return true;
+}
+
+bool clsSubFile::parseSubRipLine(const QString& line)
+{
+    switch (parserState_) {
+    case subRipNumber: {
+        if (line.isEmpty())
+            return true;
+        addBlock();
+        clsSubBlock& block = blocks_.back();
+        // "00:00:01,500 --> 00:00:04,000", read at fixed columns.
+        block.startTime = parseTimestamp(line.mid(0, 12));
+        block.endTime = parseTimestamp(line.mid(17, 12));
+        if (block.startTime == -1 || block.endTime == -1)
+            return false;
+        parserState_ = subRipText;
+        return true;
+    }
+    case subRipText:
+        if (line.isEmpty())
+            parserState_ = subRipBetween;
+        else
+            appendLine(line);
+        return true;
+    default:
+        if (IsNumeric(Variant(line)))
+            parserState_ = subRipNumber;
+        return true;
+    }
+}
+
+float clsSubFile::parseTimestamp(const QString& text)
+{
+    const QStringList parts = text.split(u':');
+    if (parts.size() != 3)
+        return -1;
+    const std::optional<int32_t> hours = wholeNumber(parts[0]);
+    const std::optional<int32_t> minutes = wholeNumber(parts[1]);
+    const std::optional<int32_t> seconds = wholeNumber(parts[2].left(2));
+    if (!hours || !minutes || !seconds)
+        return -1;
+    const int64_t whole = int64_t{*hours} * 3600 + int64_t{*minutes} * 60 + *seconds;
+    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
+        return -1;
+    // The fraction's digits are those of a decimal fraction: "5" is 0.5 s, "050" 0.05 s.
+    const QString fraction = trimBlanks(parts[2].mid(3));
+    if (fraction.isEmpty())
+        return -1;
+    for (const QChar c : fraction)
+        if (c < u'0' || c > u'9')
+            return -1;
+    return static_cast<float>(whole + (QStringLiteral("0.") + fraction).toDouble());
+}
+
+bool clsSubFile::isSubViewer(const QString& fileName)
+{
+    return probeFile(
+        fileName, [](const QString& line) { return subViewerTimeLine().match(line).hasMatch(); },
+        [](const QString&) { return true; });
+}
+
+bool clsSubFile::isMicroDVD(const QString& fileName)
+{
+    static const QRegularExpression frameLine(QStringLiteral("^\\{[0-9]*\\}\\{[0-9]*\\}[\\s]*"));
+    return probeFile(
+        fileName, [](const QString& line) { return frameLine.match(line).hasMatch(); },
+        [](const QString&) { return true; });
+}
+
+bool clsSubFile::isSubRip(const QString& fileName)
+{
+    return probeFile(
+        fileName, [](const QString& line) { return !line.isEmpty(); },
+        [](const QString& line) { return IsNumeric(Variant(line)); });
+}
+
+bool clsSubFile::isSubStationAlpha(const QString& fileName)
+{
+    // A UTF-8 byte-order mark that was decoded as text of the system code page, before the head.
+    static const QString markAsText = decodeBytes(QByteArray("\xEF\xBB\xBF"), codePage::systemCodePage).toLower();
+    return probeFile(
+        fileName, [](const QString& line) { return !line.isEmpty() && !line.startsWith(u';'); },
+        [](const QString& line) {
+            const QString head = line.toLower();
+            return head == u"[script info]" || head == markAsText + QStringLiteral("[script info]");
+        });
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "render/clsSubBlock.h"
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The names of the text subtitle formats, as fileFormat reports them.
+namespace subtitleFormatName {
+inline const QString SubRip = QStringLiteral("SubRip");
+inline const QString SubStationAlpha = QStringLiteral("SubStation Alpha");
+inline const QString MicroDVD = QStringLiteral("MicroDVD");
+inline const QString SubViewer = QStringLiteral("SubViewer");
+}
+
+// A text subtitle file (SubRip, SubStation Alpha, MicroDVD or SubViewer) read into its entries, with
+// the conversions and repairs the encoding run applies before the entries are rendered.
+class clsSubFile {
+public:
+    // The code page the file was decoded with; recorded only by a read with -1 (detection).
+    int32_t codePage() const { return codePage_; }
+    const QString& fileName() const { return fileName_; }
+    const QString& fileFormat() const { return fileFormat_; }
+    bool frameBased() const { return frameBased_; }
+    int32_t blockCount() const { return static_cast<int32_t>(blocks_.size()); }
+    float FPS() const { return FPS_; }
+    void setFPS(float value) { FPS_ = value; }
+
+    // Scales every frame number by newFPS / FPS. An FPS of 0 raises division by zero (11), a frame
+    // that no longer fits in 32 bits overflow (6).
+    void convertToFPS(float newFPS);
+    // For a frame-based file, every entry's times from its frames. An FPS of 0 raises error 11.
+    void convertFramesToTime();
+    // The number of entries that start before the previous entry's original end; with fixTimes
+    // each such start moves to that end + 0.01 s.
+    int32_t fixOverlaps(bool fixTimes);
+    // The number of entries shorter than 0.01 s; with fixTimes each is lengthened to 0.01 s.
+    int32_t fixShorts(bool fixTimes);
+    // The entry at the 0-based index; outside the list raises subscript out of range (9).
+    clsSubBlock& getBlock(int32_t index);
+
+    // Finds the format and reads every entry, decoding with codePage (-1: the text reader detects
+    // it). False when no format is found, the file does not open, or a line does not parse; the
+    // entries read up to then stay. Errors of the text reader (a missing file, a code page that
+    // cannot decode) come out unchanged.
+    bool openFrom(const QString& fileName, int32_t codePage);
+    // Drops the entries and the format; FPS, frameBased and codePage stay.
+    void closeFile();
+
+private:
+    void wrapLongLines(int maxLen);
+    void stripTags();
+    void addBlock();
+    // Each parser takes one trimmed line and answers false when it makes the file unreadable.
+    bool parseSubViewerLine(const QString& line);
+    bool parseMicroDVDLine(const QString& line);
+    bool parseSSALine(const QString& line);
+    bool parseSubRipLine(const QString& line);
+    // "h:m:s,fff" (any separator before the fraction) in seconds, or -1.
+    static float parseTimestamp(const QString& text);
+    static bool isSubViewer(const QString& fileName);
+    static bool isMicroDVD(const QString& fileName);
+    static bool isSubRip(const QString& fileName);
+    static bool isSubStationAlpha(const QString& fileName);
+
+    void appendLine(const QString& line);
+
+    QString fileName_;
+    QString fileFormat_;
+    float FPS_ = 0;
+    bool frameBased_ = false;
+    int32_t codePage_ = 0;
+    int32_t parserState_ = 0;
+    std::vector<clsSubBlock> blocks_; // in file order; the last one is the block being filled
+};
