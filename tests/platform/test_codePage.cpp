@@ -1,4 +1,6 @@
 #include "platform/codePage.h"
+#include "support/testSupport.h"
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(codePage, decodesAndEncodesTheCodePagesTheUserMayChoose)
@@ -38,4 +40,21 @@ TEST(codePage, anUnknownCodePageGivesNoResult)
     EXPECT_FALSE(codePage::isKnown(99999));
     EXPECT_FALSE(codePage::decode("x", 99999).has_value());
     EXPECT_FALSE(codePage::encode("x", -5).has_value());
+}
+
+TEST(codePage, everyCodePageOfTheSubtitleListConverts)
+{
+    QFile list(testSupport::sourceDir() + "data/codepages.txt");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    int count = 0;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const int number = line.left(line.indexOf(',')).toInt();
+        const auto bytes = codePage::encode("abc", number);
+        ASSERT_TRUE(bytes.has_value()) << line.constData();
+        EXPECT_EQ(codePage::decode(*bytes, number), "abc") << line.constData();
+        ++count;
+    }
+    EXPECT_GT(count, 0);
 }
