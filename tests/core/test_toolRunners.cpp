@@ -197,7 +197,10 @@ TEST_F(ToolRunners, theIdlePositionReachesEveryThreadOfTheTool)
 {
     const QString exe = tool("encoder", "ffmpeg -nostdin -v quiet -re -f lavfi -i testsrc=size=320x240:rate=25 -t 30 "
                                         "-c:v mpeg2video -threads 4 -f null - &\n"
-                                        "sleep 1\n"
+                                        "i=0\n"
+                                        "while [ $(ls /proc/$!/task | wc -l) -lt 3 ] && [ $i -lt 100 ]; do\n"
+                                        "  sleep 0.1; i=$((i+1))\n"
+                                        "done\n"
                                         "for t in /proc/$!/task/*/stat; do sed 's/.*) //' \"$t\" | cut -d' ' -f17; done\n"
                                         "kill $!\nwait\n");
     const QList<QByteArray> nices = output(run(exe, {}, 3)).trimmed().split('\n');
