@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using testSupport::readBytes;
@@ -135,6 +136,16 @@ TEST_F(ToolRunners, aCharacterSplitBetweenTwoReadsReachesTheParserWhole)
     const QString exe = tool("split", "head -c 4095 /dev/zero | tr '\\0' x\nprintf '\\342\\202\\254\\n'\n");
     run(exe, {});
     EXPECT_EQ(chunks.join(QString()), QString(4095, u'x') + QStringLiteral("\u20AC\n"));
+}
+
+TEST_F(ToolRunners, aToolGetsTheSystemsDefaultSignals)
+{
+    // An ignored SIGPIPE would pass to the tool, and a pipeline in it would end in errors.
+    const auto saved = std::signal(SIGPIPE, SIG_IGN);
+    const QString exe = tool("pipeline", "yes | head -n 1\n");
+    const QByteArray log = run(exe, {});
+    std::signal(SIGPIPE, saved);
+    EXPECT_EQ(output(log), "y\n");
 }
 
 TEST_F(ToolRunners, aMissingProgramRaises2003AndMakesNoLog)
