@@ -57,6 +57,12 @@ void reapChild(pid_t pid)
 // by itself when exec succeeds.
 [[noreturn]] void execChild(const ExecArgs& a, int outputFd, int niceValue, int errorFd)
 {
+    // Signal dispositions that are ignored, and the signal mask, would pass through exec.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD})
+        signal(sig, SIG_DFL);
     setpgid(0, 0);
     if (niceValue != 0)
         setpriority(PRIO_PROCESS, 0, niceValue);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using testSupport::readBytes;
@@ -137,6 +138,16 @@ TEST_F(ToolRunners, aCharacterSplitBetweenTwoReadsReachesTheParserWhole)
     EXPECT_EQ(chunks.join(QString()), QString(4095, u'x') + QStringLiteral("\u20AC\n"));
 }
 
+TEST_F(ToolRunners, aToolGetsTheSystemsDefaultSignals)
+{
+    // An ignored SIGPIPE would pass to the tool, and a pipeline in it would end in errors.
+    const auto saved = std::signal(SIGPIPE, SIG_IGN);
+    const QString exe = tool("pipeline", "yes | head -n 1\n");
+    const QByteArray log = run(exe, {});
+    std::signal(SIGPIPE, saved);
+    EXPECT_EQ(output(log), "y\n");
+}
+
 TEST_F(ToolRunners, aMissingProgramRaises2003AndMakesNoLog)
 {
     try {
@@ -197,7 +208,10 @@ TEST_F(ToolRunners, theIdlePositionReachesEveryThreadOfTheTool)
 {
     const QString exe = tool("encoder", "ffmpeg -nostdin -v quiet -re -f lavfi -i testsrc=size=320x240:rate=25 -t 30 "
                                         "-c:v mpeg2video -threads 4 -f null - &\n"
-                                        "sleep 1\n"
+                                        "i=0\n"
+                                        "while [ $(ls /proc/$!/task | wc -l) -lt 3 ] && [ $i -lt 100 ]; do\n"
+                                        "  sleep 0.1; i=$((i+1))\n"
+                                        "done\n"
                                         "for t in /proc/$!/task/*/stat; do sed 's/.*) //' \"$t\" | cut -d' ' -f17; done\n"
                                         "kill $!\nwait\n");
     const QList<QByteArray> nices = output(run(exe, {}, 3)).trimmed().split('\n');
