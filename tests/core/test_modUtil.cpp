@@ -90,7 +90,8 @@ TEST(shippedData, everyFileLoadsAndEnglishIsLanguage28)
     for (const auto& [code, name] : languages->entries())
         EXPECT_TRUE(code.size() == 2 && code == code.toLower()) << code.toStdString();
 
-    for (const auto& [number, name] : shippedDictionary("codepages.txt")->entries())
+    const auto codePages = shippedDictionary("codepages.txt");
+    for (const auto& [number, name] : codePages->entries())
         EXPECT_TRUE(codePage::isKnown(number.toInt())) << number.toStdString();
 }
 
