@@ -90,8 +90,8 @@ TEST(shippedData, everyFileLoadsAndEnglishIsLanguage28)
     for (const auto& [code, name] : languages->entries())
         EXPECT_TRUE(code.size() == 2 && code == code.toLower()) << code.toStdString();
 
-    const auto pages = shippedDictionary("codepages.txt");
-    for (const auto& [number, name] : pages->entries())
+    const auto codePages = shippedDictionary("codepages.txt");
+    for (const auto& [number, name] : codePages->entries())
         EXPECT_TRUE(codePage::isKnown(number.toInt())) << number.toStdString();
 }
 
