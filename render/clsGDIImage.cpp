@@ -28,6 +28,15 @@ QString numbers(std::initializer_list<int32_t> values)
 // The run time's 32-bit arithmetic: a result beyond 32 bits raises the overflow error (6).
 int32_t toLong(double value) { return CLng(Variant(value)); }
 
+// The 256 entries at palPointer as a table of the image; all black without them.
+QList<QRgb> tableFrom(const uint8_t* palPointer)
+{
+    QList<QRgb> table(modGDI::paletteEntries, qRgb(0, 0, 0));
+    for (int i = 0; palPointer && i < modGDI::paletteEntries; ++i)
+        table[i] = gdiDrawing::toQRgb(modGDI::getPaletteColor(palPointer + i * modGDI::paletteEntrySize));
+    return table;
+}
+
 // What the picture call reports for an image without a bitmap (E_INVALIDARG).
 constexpr int32_t invalidArgument = static_cast<int32_t>(0x80070057u);
 
@@ -98,10 +107,10 @@ bool clsGDIImage::getPalette(uint8_t* palPointer) const
 {
     if (!palPointer || image_.format() != QImage::Format_Indexed8)
         return false;
-    const QList<QRgb> table = image_.colorTable();
+    const QList<QRgb> table = gdiDrawing::fullTable(image_);
     for (int i = 0; i < modGDI::paletteEntries; ++i) {
         uint8_t* entry = palPointer + i * modGDI::paletteEntrySize;
-        modGDI::setPaletteColor(entry, i < table.size() ? gdiDrawing::toColor(table[i]) : 0);
+        modGDI::setPaletteColor(entry, gdiDrawing::toColor(table[i]));
         entry[3] = 0;
     }
     return true;
@@ -111,10 +120,7 @@ bool clsGDIImage::setPalette(const uint8_t* palPointer)
 {
     if (!palPointer || image_.format() != QImage::Format_Indexed8)
         return false;
-    QList<QRgb> table(modGDI::paletteEntries);
-    for (int i = 0; i < modGDI::paletteEntries; ++i)
-        table[i] = gdiDrawing::toQRgb(modGDI::getPaletteColor(palPointer + i * modGDI::paletteEntrySize));
-    image_.setColorTable(table);
+    image_.setColorTable(tableFrom(palPointer));
     return true;
 }
 
@@ -242,10 +248,7 @@ bool clsGDIImage::createNew(int32_t Width, int32_t Height, int32_t BPP, const ui
         return false;
     const uint8_t fill = static_cast<uint8_t>(fillColor & 0xFF);
     if (BPP == 8) {
-        QList<QRgb> table(modGDI::paletteEntries, qRgb(0, 0, 0));
-        for (int i = 0; palPointer && i < modGDI::paletteEntries; ++i)
-            table[i] = gdiDrawing::toQRgb(modGDI::getPaletteColor(palPointer + i * modGDI::paletteEntrySize));
-        image.setColorTable(table);
+        image.setColorTable(tableFrom(palPointer));
         std::fill_n(image.bits(), image.sizeInBytes(), fill);
     } else {
         image.fill(qRgb(fill, fill, fill));

@@ -11,6 +11,15 @@ QRgb toQRgb(int32_t color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (col
 
 int32_t toColor(QRgb rgb) { return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16); }
 
+QList<QRgb> fullTable(const QImage& image)
+{
+    QList<QRgb> table = image.colorTable();
+    table.resize(256, qRgb(0, 0, 0));
+    for (QRgb& entry : table)
+        entry |= 0xFF000000u;
+    return table;
+}
+
 paletteMatcher::paletteMatcher(const QList<QRgb>& table) : table_(table) {}
 
 uint8_t paletteMatcher::nearest(QRgb rgb)
@@ -44,16 +53,6 @@ bool usable(const QImage& image)
 }
 
 bool indexed(const QImage& image) { return image.format() == QImage::Format_Indexed8; }
-
-// A colour table of exactly 256 opaque entries (missing entries black).
-QList<QRgb> fullTable(const QImage& image)
-{
-    QList<QRgb> table = image.colorTable();
-    table.resize(256, qRgb(0, 0, 0));
-    for (QRgb& entry : table)
-        entry |= 0xFF000000u;
-    return table;
-}
 
 // Moves pixels from one image into another of either depth.
 class pixelTransfer {

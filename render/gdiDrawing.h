@@ -16,6 +16,8 @@ namespace gdiDrawing {
 
 QRgb toQRgb(int32_t color);
 int32_t toColor(QRgb rgb);
+// The image's colour table as 256 opaque entries, the missing ones black.
+QList<QRgb> fullTable(const QImage& image);
 
 // Colour matching against one colour table: the entry at the smallest summed squared distance
 // over red, green and blue, the lowest index among equally near entries.

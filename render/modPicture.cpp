@@ -1,5 +1,6 @@
 #include "render/modPicture.h"
 #include "core/clsError.h"
+#include "render/gdiDrawing.h"
 #include "render/modGDI.h"
 #include <QFile>
 #include <QFileInfo>
@@ -47,11 +48,7 @@ QImage loadBitmapFile(const QString& fileName)
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
         image.format() == QImage::Format_Indexed8) {
         image = image.convertToFormat(QImage::Format_Indexed8);
-        QList<QRgb> table = image.colorTable();
-        table.resize(modGDI::paletteEntries, qRgb(0, 0, 0));
-        for (QRgb& entry : table)
-            entry |= 0xFF000000u;
-        image.setColorTable(table);
+        image.setColorTable(gdiDrawing::fullTable(image));
         return image;
     }
     // The colour bits stay as the file has them; a fourth byte is no transparency here.
@@ -94,9 +91,7 @@ bool SavePicture(const QImage& picture, const QString& fileName)
     putLong(bytes, indexed ? modGDI::paletteEntries : 0);
     putLong(bytes, 0);
     if (indexed) {
-        QList<QRgb> table = picture.colorTable();
-        table.resize(modGDI::paletteEntries, qRgb(0, 0, 0));
-        for (QRgb entry : table) {
+        for (QRgb entry : gdiDrawing::fullTable(picture)) {
             bytes.append(static_cast<char>(qBlue(entry)));
             bytes.append(static_cast<char>(qGreen(entry)));
             bytes.append(static_cast<char>(qRed(entry)));

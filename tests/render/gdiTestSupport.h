@@ -3,6 +3,7 @@
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "render/clsGDIImage.h"
+#include "render/gdiDrawing.h"
 #include "render/modGDI.h"
 #include "support/testSupport.h"
 #include <initializer_list>
@@ -20,11 +21,7 @@ inline modGDI::Palette palette(std::initializer_list<int32_t> colors)
     return table;
 }
 
-inline int32_t colorAt(const clsGDIImage& image, int x, int y)
-{
-    const QRgb p = image.hDC().pixel(x, y);
-    return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
-}
+inline int32_t colorAt(const clsGDIImage& image, int x, int y) { return gdiDrawing::toColor(image.hDC().pixel(x, y)); }
 
 inline int indexAt(const clsGDIImage& image, int x, int y) { return image.hDC().pixelIndex(x, y); }
 
