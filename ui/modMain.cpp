@@ -11,6 +11,7 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
 #include "ui/frmDialog.h"
@@ -188,6 +189,7 @@ bool startUp(const QString& commandLine)
     if (switches.Exists(QStringLiteral("debug")))
         debugLog->setMode(switches.Item(QStringLiteral("debug")).toText());
 
+    log(appProjectName + u' ' + modStrings::versionText());
     log(modUtil::windowsVersionText());
     log(QStringLiteral("Application path: ") + appPath);
     log(QStringLiteral("Data path: ") + dataPath);

@@ -4,6 +4,7 @@
 #include "core/clsParameters.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modStrings.h"
 #include "platform/appMutex.h"
 #include "support/testSupport.h"
 #include "ui/modMain.h"
@@ -31,8 +32,8 @@ QString logText(const QString& fileName)
 QString runPattern(const QString& data, const QString& temp)
 {
     const auto e = [](const QString& text) { return QRegularExpression::escape(text); };
-    QString pattern = QStringLiteral("Debugmode flags: 32\r\n"
-                                     "Debian[^\r]* kernel [^\r]+\r\n") +
+    QString pattern = QStringLiteral("Debugmode flags: 32\r\n") + e(appProjectName + ' ' + modStrings::versionText()) +
+                      QStringLiteral("\r\n[^\r]+\r\n") +
                       QStringLiteral("Application path: ") + e(testSupport::programDir()) + QStringLiteral("\r\n") +
                       QStringLiteral("Data path: ") + e(data) + QStringLiteral("\r\n") +
                       QStringLiteral("Temp path: ") + e(temp) + QStringLiteral("\r\n") +
