@@ -14,6 +14,7 @@
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "render/clsGDIImage.h"
 #include "ui/frmDialog.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
@@ -235,6 +236,10 @@ bool startUp(const QString& commandLine)
     modUtil::initFileTypes();
     log(QStringLiteral("Initialising shutdown priveledge token..."));
     modUtil::enableShutdownPrivilege();
+
+    log(QStringLiteral("Loading noThumbnail image..."));
+    noThumbnailImage = std::make_unique<clsGDIImage>();
+    noThumbnailImage->openFrom(appPath + QStringLiteral("data/nothumbnail.bmp"));
 
     frmStatus::Load();
     modUtil::applySystemFont();

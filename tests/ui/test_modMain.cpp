@@ -6,6 +6,7 @@
 #include "core/modMessages.h"
 #include "core/modStrings.h"
 #include "platform/appMutex.h"
+#include "render/clsGDIImage.h"
 #include "support/testSupport.h"
 #include "ui/modMain.h"
 #include <QDir>
@@ -56,6 +57,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "    Validating configuration\r\n"
                               "Initialising file types...\r\n"
                               "Initialising shutdown priveledge token...\r\n"
+                              "Loading noThumbnail image...\r\n"
                               "Loading frmStatus...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
@@ -123,6 +125,10 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
 
     const QString log = logText(data.file("vorlan.log"));
     EXPECT_TRUE(QRegularExpression(runPattern(data.path(), temp.path())).match(log).hasMatch()) << log.toStdString();
+    // The picture for videos without a thumbnail stays loaded to the end.
+    ASSERT_TRUE(noThumbnailImage);
+    EXPECT_EQ(noThumbnailImage->Width(), 160);
+    EXPECT_EQ(noThumbnailImage->BPP(), 8);
 
     // No settings file: the first-run defaults stay, and the window opens maximized.
     const clsConfiguration settings = settingsOf(data.file("vorlan.cfg"));
