@@ -9,6 +9,8 @@
 #include "render/modPicture.h"
 #include <initializer_list>
 
+std::unique_ptr<clsGDIImage> noThumbnailImage;
+
 namespace {
 
 void gdiLog(const QString& text)

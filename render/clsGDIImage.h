@@ -83,3 +83,6 @@ private:
     QImage image_;
     int32_t stretchMode_ = 1; // a new drawing context's mode
 };
+
+// The picture drawn where a video has no thumbnail, loaded at start-up from data/nothumbnail.bmp.
+extern std::unique_ptr<clsGDIImage> noThumbnailImage;

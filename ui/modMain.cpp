@@ -11,8 +11,10 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "render/clsGDIImage.h"
 #include "ui/frmDialog.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
@@ -188,6 +190,7 @@ bool startUp(const QString& commandLine)
     if (switches.Exists(QStringLiteral("debug")))
         debugLog->setMode(switches.Item(QStringLiteral("debug")).toText());
 
+    log(appProjectName + u' ' + modStrings::versionText());
     log(modUtil::windowsVersionText());
     log(QStringLiteral("Application path: ") + appPath);
     log(QStringLiteral("Data path: ") + dataPath);
@@ -233,6 +236,10 @@ bool startUp(const QString& commandLine)
     modUtil::initFileTypes();
     log(QStringLiteral("Initialising shutdown priveledge token..."));
     modUtil::enableShutdownPrivilege();
+
+    log(QStringLiteral("Loading noThumbnail image..."));
+    noThumbnailImage = std::make_unique<clsGDIImage>();
+    noThumbnailImage->openFrom(appPath + QStringLiteral("data/nothumbnail.bmp"));
 
     frmStatus::Load();
     modUtil::applySystemFont();

@@ -4,7 +4,9 @@
 #include "core/clsParameters.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modStrings.h"
 #include "platform/appMutex.h"
+#include "render/clsGDIImage.h"
 #include "support/testSupport.h"
 #include "ui/modMain.h"
 #include <QDir>
@@ -31,8 +33,8 @@ QString logText(const QString& fileName)
 QString runPattern(const QString& data, const QString& temp)
 {
     const auto e = [](const QString& text) { return QRegularExpression::escape(text); };
-    QString pattern = QStringLiteral("Debugmode flags: 32\r\n"
-                                     "Debian[^\r]* kernel [^\r]+\r\n") +
+    QString pattern = QStringLiteral("Debugmode flags: 32\r\n") + e(appProjectName + ' ' + modStrings::versionText()) +
+                      QStringLiteral("\r\n[^\r]+\r\n") +
                       QStringLiteral("Application path: ") + e(testSupport::programDir()) + QStringLiteral("\r\n") +
                       QStringLiteral("Data path: ") + e(data) + QStringLiteral("\r\n") +
                       QStringLiteral("Temp path: ") + e(temp) + QStringLiteral("\r\n") +
@@ -55,6 +57,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "    Validating configuration\r\n"
                               "Initialising file types...\r\n"
                               "Initialising shutdown priveledge token...\r\n"
+                              "Loading noThumbnail image...\r\n"
                               "Loading frmStatus...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
@@ -122,6 +125,10 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
 
     const QString log = logText(data.file("vorlan.log"));
     EXPECT_TRUE(QRegularExpression(runPattern(data.path(), temp.path())).match(log).hasMatch()) << log.toStdString();
+    // The picture for videos without a thumbnail stays loaded to the end.
+    ASSERT_TRUE(noThumbnailImage);
+    EXPECT_EQ(noThumbnailImage->Width(), 160);
+    EXPECT_EQ(noThumbnailImage->BPP(), 8);
 
     // No settings file: the first-run defaults stay, and the window opens maximized.
     const clsConfiguration settings = settingsOf(data.file("vorlan.cfg"));
