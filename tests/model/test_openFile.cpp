@@ -1,0 +1,260 @@
+#include "core/clsCPUDetect.h"
+#include "core/clsTextFile.h"
+#include "core/modMain.h"
+#include "core/modMessages.h"
+#include "core/modUtil.h"
+#include "model/clsSource.h"
+#include "support/testSupport.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The media of the table, made once with ffmpeg's lavfi sources in the media folder: two seconds,
+// small frames.
+struct Fixture {
+    const char* name;
+    QStringList args;  // inputs and options before the output file
+};
+
+QStringList video(const char* size = "320x240", const char* rate = "25")
+{
+    return {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=%1:rate=%2:duration=2").arg(size, rate)};
+}
+QStringList audio(const char* rate = "48000")
+{
+    return {"-f", "lavfi", "-i", QStringLiteral("sine=duration=2:sample_rate=%1").arg(rate)};
+}
+
+const Fixture fixtures[] = {
+    {"h264-ac3.mkv", video() + audio() + QStringList{"-c:v", "libx264", "-c:a", "ac3", "-ac", "6"}},
+    {"mpeg4-mp3.avi", video() + audio("44100") + QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame"}},
+    {"mpeg2-mp2.mpg", video("352x288") + audio() + QStringList{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}},
+    {"anamorphic.mp4", video("720x576") + audio() + QStringList{"-vf", "setsar=64/45", "-c:v", "libx264", "-c:a", "aac"}},
+    {"film.mp4", video("320x240", "24000/1001") + QStringList{"-c:v", "libx264"}},
+    {"interlaced.mpg", video("720x576") + QStringList{"-vf", "setfield=tff", "-flags", "+ilme+ildct", "-top", "1", "-c:v",
+                                                      "mpeg2video", "-f", "vob"}},
+    {"raw.m2v", video("352x288") + QStringList{"-c:v", "mpeg2video"}},
+    {"audio.ac3", audio() + QStringList{"-ac", "2", "-c:a", "ac3"}},
+    {"audio.wav", audio("44100")},
+    {"transport.ts", video("352x288") + audio() + QStringList{"-c:v", "mpeg2video", "-c:a", "mp2"}},
+    {"cover.png", {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1"}},
+    {"covered.mp3", audio("44100") + QStringList{"-i", "cover.png", "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "png",
+                                                 "-disposition:v", "attached_pic"}},
+};
+
+// What a user expects of a stream.
+struct Expected {
+    int32_t Type;
+    const char* Compression;
+    int32_t Width, Height;
+    float FPS, sourceAR, pixelAR;
+    bool Interlaced;
+    int32_t Channels, sampleRate;
+};
+
+class OpenFile : public ::testing::Test, public iMessageBox {
+protected:
+    static void SetUpTestSuite()
+    {
+        media_ = new testSupport::TempFolder;
+        for (const Fixture& f : fixtures) {
+            QProcess ffmpeg;
+            ffmpeg.setWorkingDirectory(media_->path());
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                         QStringList{"-nostdin", "-y", "-v", "error"} + f.args << QString::fromUtf8(f.name));
+            ASSERT_TRUE(ffmpeg.waitForFinished(60000)) << f.name;
+            ASSERT_EQ(ffmpeg.exitCode(), 0) << f.name << ffmpeg.readAllStandardError().toStdString();
+        }
+        testSupport::writeBytes(media_->file("notes.txt"), "Just a few words of text.\n");
+        const QString data = testSupport::programDir() + QStringLiteral("data/");
+        audioMaps = modUtil::loadDictionary(data + QStringLiteral("audiomaps.txt"));
+        videoMaps = modUtil::loadDictionary(data + QStringLiteral("videomaps.txt"));
+        colorSpaces = modUtil::loadDictionary(data + QStringLiteral("colorspaces.txt"));
+        if (!cpuInfo)
+            cpuInfo = std::make_unique<clsCPUDetect>();
+    }
+    static void TearDownTestSuite()
+    {
+        delete media_;
+        media_ = nullptr;
+    }
+    void SetUp() override
+    {
+        saved_ = {appPath, tempPath, dataPath};
+        appPath = testSupport::programDir();
+        tempPath = temp_.path();
+        dataPath = data_.path();
+        frmDialog::install(this);
+    }
+    void TearDown() override
+    {
+        frmDialog::install(nullptr);
+        appPath = saved_[0];
+        tempPath = saved_[1];
+        dataPath = saved_[2];
+    }
+    int Display(const QString& message, int, bool) override
+    {
+        messages << message;
+        return 1;
+    }
+
+    static QString media(const char* name) { return media_->file(QString::fromUtf8(name)); }
+    // The report's lines without their time stamps.
+    QStringList report() const
+    {
+        clsTextFile file;
+        EXPECT_TRUE(file.fileOpen(dataPath + QStringLiteral("report.txt"), 0));
+        QStringList lines;
+        while (!file.fileEndReached())
+            lines << file.readLine().mid(10);
+        return lines;
+    }
+
+    static testSupport::TempFolder* media_;
+    testSupport::TempFolder temp_, data_;
+    QStringList messages;
+
+private:
+    QStringList saved_;
+};
+
+testSupport::TempFolder* OpenFile::media_ = nullptr;
+
+TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
+{
+    const float film = 23.976f, wide = 1024.0f / 576;
+    const struct {
+        const char* name;
+        bool isAVI, isMatroska;
+        QList<Expected> streams;
+    } cases[] = {
+        {"h264-ac3.mkv", false, true,
+         {{2, "H.264 (AVC)", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "ac3", 0, 0, 0, 0, 0, false, 6, 48000}}},
+        {"mpeg4-mp3.avi", true, false,
+         {{2, "MPEG-4 Part 2", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "MPEG Layer 3", 0, 0, 0, 0, 0, false, 1, 44100}}},
+        {"mpeg2-mp2.mpg", false, false,
+         {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "MPEG Layer 2", 0, 0, 0, 0, 0, false, 1, 48000}}},
+        {"anamorphic.mp4", false, false,
+         {{2, "H.264 (AVC)", 720, 576, 25, 1.25f, wide, false, 0, 0}, {1, "AAC", 0, 0, 0, 0, 0, false, 1, 48000}}},
+        {"film.mp4", false, false, {{2, "H.264 (AVC)", 320, 240, film, 4.0f / 3, 1, false, 0, 0}}},
+        {"interlaced.mpg", false, false, {{2, "mpeg2video", 720, 576, 25, 1.25f, 1, true, 0, 0}}},
+        {"raw.m2v", false, false, {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}}},
+        {"audio.ac3", false, false, {{1, "ac3", 0, 0, 0, 0, 0, false, 2, 48000}}},
+        {"audio.wav", false, false, {{1, "PCM 16-bit", 0, 0, 0, 0, 0, false, 1, 44100}}},
+        {"transport.ts", false, false,
+         {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "MPEG Layer 2", 0, 0, 0, 0, 0, false, 1, 48000}}},
+        {"covered.mp3", false, false, {{1, "MPEG Layer 3", 0, 0, 0, 0, 0, false, 1, 44100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsSource source;
+        ASSERT_TRUE(source.openFile(media(c.name)));
+        EXPECT_EQ(source.fileName(), media(c.name));
+        EXPECT_EQ(source.isAVI(), c.isAVI);
+        EXPECT_EQ(source.isMatroska(), c.isMatroska);
+        ASSERT_EQ(source.streamCount(), c.streams.size());
+        for (int32_t i = 0; i < source.streamCount(); ++i) {
+            const auto info = source.streamInfo(i);
+            const Expected& e = c.streams[i];
+            EXPECT_EQ(info->Item("Type").toLong(), e.Type) << i;
+            EXPECT_EQ(info->Item("Index").toLong(), i);
+            EXPECT_EQ(info->Item("Compression").toText(), QString::fromUtf8(e.Compression)) << i;
+            EXPECT_NEAR(info->Item("Duration").toSingle(), 2.0, 0.1) << i;
+            if (e.Type == 2) {
+                EXPECT_EQ(info->Item("Width").toLong(), e.Width);
+                EXPECT_EQ(info->Item("Height").toLong(), e.Height);
+                EXPECT_FLOAT_EQ(info->Item("FPS").toSingle(), e.FPS);
+                EXPECT_FLOAT_EQ(info->Item("sourceAR").toSingle(), e.sourceAR);
+                EXPECT_FLOAT_EQ(info->Item("pixelAR").toSingle(), e.pixelAR);
+                EXPECT_EQ(info->Item("Interlaced").toBool(), e.Interlaced);
+            } else {
+                EXPECT_EQ(info->Item("Channels").toLong(), e.Channels);
+                EXPECT_EQ(info->Item("sampleRate").toLong(), e.sampleRate);
+                EXPECT_EQ(info->Item("Delay").toLong(), -160);
+                EXPECT_GT(info->Item("bitRate").toLong(), 0);
+            }
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    // The analysis leaves none of its listings behind.
+    EXPECT_TRUE(QDir(tempPath).entryList(QDir::Files).isEmpty()) << QDir(tempPath).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+TEST_F(OpenFile, MpegVideoBitRateIsTheFilesLessItsAudio)
+{
+    clsSource source;
+    ASSERT_TRUE(source.openFile(media("mpeg2-mp2.mpg")));
+    const auto videoInfo = source.streamInfo(0);
+    const double bytesPerSecond = std::nearbyint(QFileInfo(media("mpeg2-mp2.mpg")).size() / videoInfo->Item("Duration").toDouble());
+    const int32_t fileRate = static_cast<int32_t>(std::nearbyint(bytesPerSecond / 1000 * 8));
+    EXPECT_EQ(videoInfo->Item("bitRate").toLong(), fileRate - source.streamInfo(1)->Item("bitRate").toLong());
+
+    clsSource raw;
+    ASSERT_TRUE(raw.openFile(media("raw.m2v")));
+    EXPECT_FLOAT_EQ(raw.streamInfo(0)->Item("Duration").toSingle(), 2.0f);
+    EXPECT_GT(raw.streamInfo(0)->Item("bitRate").toLong(), 0);
+}
+
+TEST_F(OpenFile, FilesThatCannotBeReadFailAndKeepNoName)
+{
+    for (const QString& file : {media("notes.txt"), media("missing.avi")}) {
+        SCOPED_TRACE(file.toStdString());
+        clsSource source;
+        EXPECT_FALSE(source.openFile(file));
+        EXPECT_EQ(source.fileName(), QString());
+        EXPECT_EQ(source.timeStamp(), QString());
+        EXPECT_EQ(source.streamCount(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(dataPath + QStringLiteral("report.txt")));
+}
+
+TEST_F(OpenFile, ReportListsTheStreamsAndOnlyASuccessRewritesIt)
+{
+    clsSource source;
+    ASSERT_TRUE(source.openFile(media("anamorphic.mp4")));
+    const QStringList lines = report();
+    const QString path = media("anamorphic.mp4");
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines[0], QStringLiteral("Stream information of ") + path);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Duration  : 2")));
+    EXPECT_EQ(lines[2], QStringLiteral("Starttime : 0"));
+    EXPECT_EQ(lines.mid(3), (QStringList{"Stream 0 (Video)", "    Width       : 720 pixels", "    Height      : 576 pixels",
+                                         "    Framerate   : 25", "    Compression : H.264 (AVC)",
+                                         "    Source AR   : 1.25:1", "    Pixel AR    : Widescreen (16:9)",
+                                         "    Interlaced  : False", lines[11], "Stream 1 (Audio)",
+                                         "    Channels    : 1", "    Samplerate  : 48000 Hz", "    Compression : AAC", lines[16]}));
+    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("    BitRate     : "))) << lines[11].toStdString();
+    EXPECT_TRUE(lines[11].endsWith(QStringLiteral(" Kbit/s")));
+
+    clsSource broken;
+    EXPECT_FALSE(broken.openFile(media("notes.txt")));
+    EXPECT_EQ(report(), lines);
+
+    clsSource second;
+    ASSERT_TRUE(second.openFile(media("audio.wav")));
+    EXPECT_EQ(report().first(), QStringLiteral("Stream information of ") + media("audio.wav"));
+}
+
+TEST_F(OpenFile, TimeStampIsTheModificationTimeToTheSecond)
+{
+    const QString file = media("audio.ac3");
+    QFile touched(file);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    const QDateTime when = QDateTime::fromString(QStringLiteral("2023-06-15T08:09:10.987Z"), Qt::ISODate);
+    ASSERT_TRUE(touched.setFileTime(when, QFileDevice::FileModificationTime));
+    touched.close();
+
+    clsSource source;
+    ASSERT_TRUE(source.openFile(file));
+    EXPECT_EQ(source.timeStamp(), QStringLiteral("2023-06-15T08:09:10Z"));
+    EXPECT_EQ(source.timeStamp(), clsSource::fileTimeStamp(file));
+    EXPECT_EQ(QDateTime::fromString(source.timeStamp(), Qt::ISODate).secsTo(when), 0);
+}
+
+} // namespace
