@@ -83,7 +83,8 @@ bool clsTextFile::fileOpen(const QString& fileName, int cp)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    // The size may have changed since it was asked; a file that grew past the limit is refused.
+    const QByteArray bytes = file.read(std::min(info.size(), maxFileSize) + 1);
     if (bytes.size() > maxFileSize)
         return false;
 
