@@ -4,16 +4,12 @@
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
 #include "platform/codePage.h"
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <limits>
 #include <optional>
 
 namespace {
-
-// The run time's division-by-zero error, raised by the frame-rate conversions.
-constexpr long divisionByZero = 11;
 
 // Parser states kept between lines. The SubRip parser starts from 0 and rests in 1 between
 // entries; the others rest in the state they reach after their entry's text.
@@ -33,12 +29,6 @@ void subtitleLog(const QString& message)
 {
     if (debugLog)
         debugLog->addLog(clsDebug::SUBTITLE, message);
-}
-
-// A single-precision value as the run time writes it for people: the locale's decimal separator.
-QString singleText(float value)
-{
-    return numberText(value).replace(u'.', QLocale().decimalPoint());
 }
 
 // Lines are trimmed of blanks only; other white space stays part of the line.
@@ -94,10 +84,10 @@ bool probeFile(const QString& fileName, Wanted isWanted, Format isFormat)
 
 void clsSubFile::convertToFPS(float newFPS)
 {
-    subtitleLog(QStringLiteral("Converting subtitle FPS from ") + singleText(FPS_) + QStringLiteral(" to ") +
-                singleText(newFPS));
+    subtitleLog(QStringLiteral("Converting subtitle FPS from ") + localNumberText(FPS_) + QStringLiteral(" to ") +
+                localNumberText(newFPS));
     if (FPS_ == 0)
-        throw clsError(divisionByZero, appProjectName, QStringLiteral("Division by zero"));
+        throw runTimeError(vbErrors::divisionByZero);
     const float factor = newFPS / FPS_;
     for (clsSubBlock& block : blocks_) {
         block.startFrame = CLng(Variant(static_cast<double>(factor) * block.startFrame));
@@ -112,7 +102,7 @@ void clsSubFile::convertFramesToTime()
         return;
     subtitleLog(QStringLiteral("Converting frame numbers to timestamps"));
     if (FPS_ == 0)
-        throw clsError(divisionByZero, appProjectName, QStringLiteral("Division by zero"));
+        throw runTimeError(vbErrors::divisionByZero);
     for (clsSubBlock& block : blocks_) {
         block.startTime = static_cast<float>(block.startFrame / static_cast<double>(FPS_));
         block.endTime = static_cast<float>(block.endFrame / static_cast<double>(FPS_));
@@ -156,7 +146,7 @@ int32_t clsSubFile::fixShorts(bool fixTimes)
 clsSubBlock& clsSubFile::getBlock(int32_t index)
 {
     if (index < 0 || index >= blockCount())
-        throw clsError(vbErrors::subscriptOutOfRange, appProjectName, QStringLiteral("Subscript out of range"));
+        throw runTimeError(vbErrors::subscriptOutOfRange);
     return blocks_[static_cast<size_t>(index)];
 }
 

@@ -451,9 +451,13 @@ TEST(clsSubFile, decodesInTheGivenCodePage)
     EXPECT_EQ(detected.sub.getBlock(0).Text, QString::fromUtf8("Καλημέρα κόσμε"));
     EXPECT_EQ(detected.sub.codePage(), -1);
 
-    Read utf8(head + "Gr\xC3\xBC\xC3\x9F" "e\r\n\r\n", -1);
-    EXPECT_EQ(utf8.sub.getBlock(0).Text, QString::fromUtf8("Grüße"));
-    EXPECT_EQ(utf8.sub.codePage(), 65001);
+    // UTF-8 with and without a byte-order mark; the mark is not part of the entry number.
+    for (const QByteArray& mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        Read utf8(mark + head + "Gr\xC3\xBC\xC3\x9F" "e\r\n\r\n", -1);
+        ASSERT_TRUE(utf8.ok);
+        EXPECT_EQ(utf8.sub.getBlock(0).Text, QString::fromUtf8("Grüße"));
+        EXPECT_EQ(utf8.sub.codePage(), 65001);
+    }
 
     try {
         Read unknown(cyrillic, 99999);
