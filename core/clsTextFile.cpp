@@ -83,7 +83,7 @@ bool clsTextFile::fileOpen(const QString& fileName, int cp)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // The size may have changed since it was asked; a file that grew past the limit is refused.
+    // One byte more than the size asked for tells a file that has grown past the limit meanwhile.
     const QByteArray bytes = file.read(std::min(info.size(), maxFileSize) + 1);
     if (bytes.size() > maxFileSize)
         return false;
