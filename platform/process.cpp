@@ -61,8 +61,10 @@ void reapChild(pid_t pid)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
     for (const int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD})
-        signal(sig, SIG_DFL);
+        sigaction(sig, &standard, nullptr);
     setpgid(0, 0);
     if (niceValue != 0)
         setpriority(PRIO_PROCESS, 0, niceValue);
