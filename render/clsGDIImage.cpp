@@ -244,6 +244,7 @@ bool clsGDIImage::createNew(int32_t Width, int32_t Height, int32_t BPP, const ui
     gdiLog(QStringLiteral("Creating new image"));
     if (Width <= 0 || Height <= 0 || (BPP != 8 && BPP != 32))
         return false;
+    // The size of the pixel data is a 32-bit number: a bigger bitmap raises the overflow error.
     toLong(double(modGDI::getStride(Width, static_cast<int16_t>(BPP))) * Height);
     QImage image(Width, Height, BPP == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     if (image.isNull())

@@ -55,12 +55,33 @@ TEST(renderText, measuresLinesAtCrLfWithTheWidestLineAndCellHighLines)
     EXPECT_GT(measured(*font, "a&b").width(), measured(*font, "ab").width()); // "&" is drawn, not a prefix
     EXPECT_GT(measured(*font, "a very long line of text").width(), measured(*font, "a very long").width()); // no wrapping
 
-    for (const char* text : {"Hello", "W", "one\r\nlonger line", "iiiiiiiiiiiiii"}) {
-        const int w = measured(*font, text).width();
-        EXPECT_EQ(image.getTextWidth(font.get(), text), int(nearest(w * 1.05))) << text;
-    }
     EXPECT_EQ(image.getTextWidth(nullptr, "x"), 0);
     EXPECT_EQ(image.getTextHeight(nullptr, "x"), 0);
+}
+
+TEST(renderText, theWidthIsFivePerCentWiderThanMeasuredWithHalvesToEven)
+{
+    // Runs of a monospaced letter find texts of the measured widths wanted.
+    struct Case {
+        int measured, width;
+    };
+    for (const Case& c : {Case{200, 210}, Case{15, 16}, Case{10, 10}, Case{30, 32}}) {
+        bool found = false;
+        for (int size = 6; size <= 60 && !found; ++size) {
+            clsGDIFont font;
+            font.setName("DejaVu Sans Mono");
+            font.setSize(size);
+            for (int n = 1; n <= 40 && !found; ++n) {
+                const QString text(n, u'M');
+                if (measured(font, text).width() != c.measured)
+                    continue;
+                found = true;
+                EXPECT_EQ(clsGDIImage().getTextWidth(&font, text), c.width) << c.measured;
+                EXPECT_EQ(clsGDIImage().getTextHeight(&font, text), size);
+            }
+        }
+        EXPECT_TRUE(found) << "no text measures " << c.measured;
+    }
 }
 
 TEST(renderText, alignmentBitsPlaceTheTextInItsBox)
