@@ -11,24 +11,12 @@ namespace {
 
 class UtilPictures : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = {appPath, tempPath};
-        appPath = testSupport::programDir();
-        tempPath = temp_.path();
-    }
-    void TearDown() override
-    {
-        appPath = saved_.first;
-        tempPath = saved_.second;
-    }
-    QString frameFile() const { return temp_.file("img.jpg"); }
+    QString frameFile() const { return folders_.tempFile("img.jpg"); }
 
     TempFolder dir;
 
 private:
-    TempFolder temp_;
-    std::pair<QString, QString> saved_;
+    testSupport::ProgramFolders folders_;
 };
 
 // A two-second clip of ffmpeg's test picture.
