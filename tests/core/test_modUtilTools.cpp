@@ -18,34 +18,21 @@ namespace {
 // The program folder of the build (with our tools in bin/) and a private temporary folder.
 class UtilTools : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = {appPath, tempPath};
-        appPath = testSupport::programDir();
-        tempPath = temp_.path();
-    }
-    void TearDown() override
-    {
-        appPath = saved_.first;
-        tempPath = saved_.second;
-    }
-
     // The main log's lines while fn runs.
     QByteArray logOf(const std::function<void()>& fn)
     {
         std::unique_ptr<clsLog> saved = std::move(mainLog);
         mainLog = std::make_unique<clsLog>();
-        mainLog->Start(temp_.file("main.log"), false, false);
+        mainLog->Start(folders_.tempFile("main.log"), false, false);
         fn();
         mainLog = std::move(saved);
-        return readBytes(temp_.file("main.log"));
+        return readBytes(folders_.tempFile("main.log"));
     }
 
     TempFolder dir;
 
 private:
-    TempFolder temp_;
-    std::pair<QString, QString> saved_;
+    testSupport::ProgramFolders folders_;
 };
 
 // Every file under the folder with its contents, by relative path.

@@ -1,4 +1,5 @@
 #include "support/testSupport.h"
+#include "core/modMain.h"
 #include <QFile>
 #include <stdexcept>
 
@@ -11,6 +12,18 @@ TempFolder::TempFolder()
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot make a temporary folder");
+}
+
+ProgramFolders::ProgramFolders() : savedAppPath_(appPath), savedTempPath_(tempPath)
+{
+    appPath = programDir();
+    tempPath = temp_.path();
+}
+
+ProgramFolders::~ProgramFolders()
+{
+    appPath = savedAppPath_;
+    tempPath = savedTempPath_;
 }
 
 void writeBytes(const QString& fileName, const QByteArray& bytes)

@@ -22,6 +22,20 @@ private:
     QTemporaryDir dir_;
 };
 
+// While it lives, appPath is the build's program folder and tempPath a fresh folder of its own;
+// afterwards both are as they were.
+class ProgramFolders {
+public:
+    ProgramFolders();
+    ~ProgramFolders();
+    QString tempFile(const QString& name) const { return temp_.file(name); }
+
+private:
+    TempFolder temp_;
+    QString savedAppPath_;
+    QString savedTempPath_;
+};
+
 void writeBytes(const QString& fileName, const QByteArray& bytes);
 QByteArray readBytes(const QString& fileName);
 
