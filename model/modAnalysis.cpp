@@ -152,7 +152,7 @@ void readAspect(const QString& ratio, streamEntry& s)
     if (value == 0)
         value = 1;
     if (value != 1)
-        value = s.Height > 0 ? static_cast<float>(nearest(value * s.Width) / s.Height) : 0;
+        value = s.Height > 0 ? static_cast<float>(nearest(static_cast<double>(value) * s.Width) / s.Height) : 0;
     s.pixelAR = value;
     debugLine(QStringLiteral("Found aspect ratio ") + numberText(s.pixelAR) + QStringLiteral(", ") +
               numberText(s.sourceAR));
@@ -358,6 +358,8 @@ void removeInvalidStreams(QList<streamEntry>& streams)
 
 void setMpegBitRate(QList<streamEntry>& streams, qint64 fileSize, float duration)
 {
+    if (!(duration > 0))
+        return;
     const double bytesPerSecond = nearest(static_cast<double>(fileSize) / duration);
     double rate = nearest(bytesPerSecond / 1000 * 8);
     for (const streamEntry& s : std::as_const(streams))

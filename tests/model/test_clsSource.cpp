@@ -1,6 +1,7 @@
 #include "core/clsError.h"
 #include "core/modConvert.h"
 #include "model/clsSource.h"
+#include "render/clsGDIImage.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,15 +138,16 @@ TEST(clsSource, BadRecordsAndPositionsRaise)
     EXPECT_THROW(loaded.createStreamThumb(5, 1), clsError);
 }
 
-// Records the grabs asked for and answers none.
-class FailingGrabber : public iFrameGrabber {
+// Records the grabs asked for and answers with the picture it is given.
+class RecordingGrabber : public iFrameGrabber {
 public:
     std::shared_ptr<clsGDIImage> grabFrame(const QString& file, int32_t width, int32_t height, float seconds) override
     {
         asked << QStringLiteral("%1 %2x%3 at %4").arg(file).arg(width).arg(height).arg(numberText(seconds));
-        return nullptr;
+        return answer;
     }
     QStringList asked;
+    std::shared_ptr<clsGDIImage> answer;
 };
 
 TEST(clsSource, ThumbnailsFitTheBoxWithEvenSidesWithinTheFile)
@@ -159,7 +161,7 @@ TEST(clsSource, ThumbnailsFitTheBoxWithEvenSidesWithinTheFile)
         {640, 272, 100, "/media/clip.mkv 340x144 at 10"},   // Duration 10.5 rounds to the even 10
         {0, 0, 3, "/media/clip.mkv 0x0 at 3"},
     };
-    FailingGrabber grabber;
+    RecordingGrabber grabber;
     clsSource::installFrameGrabber(&grabber);
     for (const auto& c : cases) {
         auto record = sourceRecord();
@@ -173,9 +175,30 @@ TEST(clsSource, ThumbnailsFitTheBoxWithEvenSidesWithinTheFile)
         EXPECT_EQ(grabber.asked.takeLast(), QString::fromUtf8(c.asked));
     }
     clsSource::installFrameGrabber(nullptr);
+}
+
+TEST(clsSource, AGrabbedThumbnailIsSharedAndAFailedGrabDropsIt)
+{
+    RecordingGrabber grabber;
+    clsSource::installFrameGrabber(&grabber);
     clsSource source;
     source.unSerialize(sourceRecord());
+    grabber.answer = std::make_shared<clsGDIImage>();
+    EXPECT_TRUE(source.createStreamThumb(0, 1));
+    EXPECT_EQ(source.streamImage(0), grabber.answer);
+    grabber.answer = nullptr;
     EXPECT_FALSE(source.createStreamThumb(0, 1));
+    EXPECT_EQ(source.streamImage(0), nullptr);
+
+    const auto loaded = std::make_shared<clsGDIImage>();
+    source.setStreamImage(0, loaded);
+    EXPECT_EQ(source.streamImage(0), loaded);
+    EXPECT_EQ(source.streamImage(1), nullptr);
+
+    // Without an installed grabber no thumbnail is made.
+    clsSource::installFrameGrabber(nullptr);
+    EXPECT_FALSE(source.createStreamThumb(0, 1));
+    EXPECT_EQ(source.streamImage(0), nullptr);
 }
 
 } // namespace

@@ -309,8 +309,11 @@ TEST_F(Analysis, MpegBitRateIsTheFilesLessItsAudio)
     EXPECT_EQ(streams[2].bitRate, 100);
     EXPECT_EQ(streams[0].bitRate, 192);
 
-    // A very short duration cannot overflow the rate.
+    // A very short duration cannot overflow the rate, and none changes nothing.
     modAnalysis::setMpegBitRate(streams, 4000000000LL, 0.001f);
+    EXPECT_EQ(streams[1].bitRate, std::numeric_limits<int32_t>::max());
+    modAnalysis::setMpegBitRate(streams, 0, 0);
+    modAnalysis::setMpegBitRate(streams, 1000, -1);
     EXPECT_EQ(streams[1].bitRate, std::numeric_limits<int32_t>::max());
 }
 
