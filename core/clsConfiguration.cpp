@@ -9,11 +9,6 @@ std::unique_ptr<clsConfiguration> configuration;
 
 namespace {
 
-[[noreturn]] void fileAccessError(const QString& fileName)
-{
-    throw clsError(vbErrors::pathFileAccess, appProjectName, QStringLiteral("Path/File access error: ") + fileName);
-}
-
 [[noreturn]] void parseError(const QString& description)
 {
     throw clsError(vbErrors::objectError, appProjectName, description);
@@ -34,12 +29,12 @@ void clsConfiguration::LoadConfiguration(const QString& fileName)
     QFile file(fileName);
     if (!file.exists()) {
         if (!file.open(QIODevice::WriteOnly))
-            fileAccessError(fileName);
+            throw fileAccessError(fileName);
         root_ = Dictionary::create();
         return;
     }
     if (!file.open(QIODevice::ReadOnly))
-        fileAccessError(fileName);
+        throw fileAccessError(fileName);
     LoadText(QString::fromUtf8(file.readAll()));
 }
 
@@ -188,10 +183,10 @@ void clsConfiguration::SaveConfiguration(const QString& fileName, const QString&
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        fileAccessError(fileName);
+        throw fileAccessError(fileName);
     file.write(Text(newLine, whitespace).toUtf8());
     if (!file.commit())
-        fileAccessError(fileName);
+        throw fileAccessError(fileName);
 }
 
 void clsConfiguration::WriteSetting(const QString& setting, const Variant& value, bool reference)

@@ -21,9 +21,15 @@ clsError runTimeError(long number)
     case vbErrors::divisionByZero: description = QStringLiteral("Division by zero"); break;
     case vbErrors::typeMismatch: description = QStringLiteral("Type mismatch"); break;
     case vbErrors::fileNotFound: description = QStringLiteral("File not found"); break;
+    case vbErrors::permissionDenied: description = QStringLiteral("Permission denied"); break;
     case vbErrors::pathFileAccess: description = QStringLiteral("Path/File access error"); break;
     case vbErrors::duplicateKey: description = QStringLiteral("This key is already associated with an element of this collection"); break;
     default: description = QStringLiteral("Application-defined or object-defined error"); break;
     }
     return clsError(number, appProjectName, description);
+}
+
+clsError fileAccessError(const QString& fileName)
+{
+    return clsError(vbErrors::pathFileAccess, appProjectName, QStringLiteral("Path/File access error: ") + fileName);
 }

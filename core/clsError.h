@@ -32,6 +32,7 @@ constexpr long subscriptOutOfRange = 9;
 constexpr long divisionByZero = 11;
 constexpr long typeMismatch = 13;
 constexpr long fileNotFound = 53;
+constexpr long permissionDenied = 70;
 constexpr long pathFileAccess = 75;
 constexpr long duplicateKey = 457;
 constexpr long objectError = static_cast<long>(0x80040000u - 0x100000000ll); // -2147221504
@@ -40,3 +41,5 @@ constexpr long objectError = static_cast<long>(0x80040000u - 0x100000000ll); // 
 // The run time's own error for one of the numbers above: the application's project name as its
 // source and the run time's description ("Subscript out of range", "Type mismatch", ...).
 clsError runTimeError(long number);
+// The run time's path/file access error (75), naming the file.
+clsError fileAccessError(const QString& fileName);

@@ -114,7 +114,7 @@ bool runPiped(const QString& exePath, const QStringList& args, const QString& lo
 
     QFile toolLog(logPath);
     if (!toolLog.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw clsError(75, appProjectName, QStringLiteral("Path/File access error: ") + logPath);
+        throw fileAccessError(logPath);
     toolLog.write(command.toUtf8() + "\r\n");
 
     // One decoder for the whole run, so a character split between two reads comes out whole.

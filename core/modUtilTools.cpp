@@ -48,7 +48,7 @@ QRegularExpression namePattern(const QString& pattern)
 void removeOrRaise(const QString& path)
 {
     if (!QFile::remove(path))
-        throw clsError(70, appProjectName, QStringLiteral("Permission denied"));
+        throw runTimeError(vbErrors::permissionDenied);
 }
 
 // An archive entry that would land outside the folder it is unpacked into.
@@ -152,7 +152,7 @@ void deleteFile(const QString& path)
             if (pattern.match(entry.fileName()).hasMatch())
                 matches << entry.filePath();
         if (matches.isEmpty())
-            throw clsError(vbErrors::fileNotFound, appProjectName, QStringLiteral("File not found"));
+            throw runTimeError(vbErrors::fileNotFound);
         for (const QString& match : matches)
             removeOrRaise(match);
     } else if (info.isFile()) {

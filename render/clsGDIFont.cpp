@@ -16,7 +16,7 @@ constexpr int faceFieldSize = 32;
 QString faceName(const QString& name)
 {
     if (name.size() > faceFieldSize)
-        throw clsError(vbErrors::subscriptOutOfRange, appProjectName, QStringLiteral("Subscript out of range"));
+        throw runTimeError(vbErrors::subscriptOutOfRange);
     QString face;
     for (QChar c : name) {
         const char16_t low = c.unicode() & 0xFF;

@@ -29,7 +29,7 @@ void putLong(QByteArray& bytes, uint32_t value)
 QImage LoadPicture(const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile())
-        throw clsError(vbErrors::fileNotFound, appProjectName, QStringLiteral("File not found"));
+        throw runTimeError(vbErrors::fileNotFound);
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
     const QImage picture = reader.read();

@@ -164,7 +164,7 @@ bool startUp(const QString& commandLine)
         const QString systemTemp = modUtil::specialFolder(3);
         privateTempFolder = std::make_unique<QTemporaryDir>(systemTemp + QStringLiteral("/vorlan-XXXXXX"));
         if (!privateTempFolder->isValid())
-            throw clsError(75, appProjectName, QStringLiteral("Path/File access error: ") + systemTemp);
+            throw fileAccessError(systemTemp);
         tempPath = withSlash(privateTempFolder->path());
     }
 
