@@ -2,6 +2,7 @@
 #include "core/modConvert.h"
 #include "model/clsSource.h"
 #include "render/clsGDIImage.h"
+#include "support/testSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,22 +121,18 @@ TEST(clsSource, BadRecordsAndPositionsRaise)
 {
     auto record = sourceRecord();
     record->Add(QStringLiteral("StreamX"), int32_t{5});
+    using testSupport::raisedNumber;
     clsSource source;
-    EXPECT_THROW(source.unSerialize(record), clsError);
+    EXPECT_EQ(raisedNumber([&] { source.unSerialize(record); }), vbErrors::typeMismatch);
 
     clsSource empty;
-    try {
-        empty.streamInfo(0);
-        FAIL() << "no error raised";
-    } catch (const clsError& e) {
-        EXPECT_EQ(e.Number(), vbErrors::subscriptOutOfRange);
-    }
+    EXPECT_EQ(raisedNumber([&] { empty.streamInfo(0); }), vbErrors::subscriptOutOfRange);
     clsSource loaded;
     loaded.unSerialize(sourceRecord());
-    EXPECT_THROW(loaded.setDelay(3, 10), clsError);
-    EXPECT_THROW(loaded.setDelay(-1, 10), clsError);
-    EXPECT_THROW(loaded.streamImage(3), clsError);
-    EXPECT_THROW(loaded.createStreamThumb(5, 1), clsError);
+    EXPECT_EQ(raisedNumber([&] { loaded.setDelay(3, 10); }), vbErrors::subscriptOutOfRange);
+    EXPECT_EQ(raisedNumber([&] { loaded.setDelay(-1, 10); }), vbErrors::subscriptOutOfRange);
+    EXPECT_EQ(raisedNumber([&] { loaded.streamImage(3); }), vbErrors::subscriptOutOfRange);
+    EXPECT_EQ(raisedNumber([&] { loaded.createStreamThumb(5, 1); }), vbErrors::subscriptOutOfRange);
 }
 
 // Records the grabs asked for and answers with the picture it is given.

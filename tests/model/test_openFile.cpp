@@ -4,6 +4,8 @@
 #include "core/modMessages.h"
 #include "core/modUtil.h"
 #include "model/clsSource.h"
+#include "render/clsGDIImage.h"
+#include "render/modStreamThumbs.h"
 #include "support/testSupport.h"
 #include <QDateTime>
 #include <QDir>
@@ -42,6 +44,7 @@ const Fixture fixtures[] = {
     {"audio.ac3", audio() + QStringList{"-ac", "2", "-c:a", "ac3"}},
     {"audio.wav", audio("44100")},
     {"transport.ts", video("352x288") + audio() + QStringList{"-c:v", "mpeg2video", "-c:a", "mp2"}},
+    {"hd.avi", video("1920x1080") + QStringList{"-c:v", "mpeg4"}},
     {"cover.png", {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1"}},
     {"covered.mp3", audio("44100") + QStringList{"-i", "cover.png", "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "png",
                                                  "-disposition:v", "attached_pic"}},
@@ -85,18 +88,14 @@ protected:
     }
     void SetUp() override
     {
-        saved_ = {appPath, tempPath, dataPath};
-        appPath = testSupport::programDir();
-        tempPath = temp_.path();
+        savedDataPath_ = dataPath;
         dataPath = data_.path();
         frmDialog::install(this);
     }
     void TearDown() override
     {
         frmDialog::install(nullptr);
-        appPath = saved_[0];
-        tempPath = saved_[1];
-        dataPath = saved_[2];
+        dataPath = savedDataPath_;
     }
     int Display(const QString& message, int, bool) override
     {
@@ -117,11 +116,12 @@ protected:
     }
 
     static testSupport::TempFolder* media_;
-    testSupport::TempFolder temp_, data_;
+    testSupport::ProgramFolders folders_;
+    testSupport::TempFolder data_;
     QStringList messages;
 
 private:
-    QStringList saved_;
+    QString savedDataPath_;
 };
 
 testSupport::TempFolder* OpenFile::media_ = nullptr;
@@ -183,7 +183,8 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     // The analysis leaves none of its listings behind.
-    EXPECT_TRUE(QDir(tempPath).entryList(QDir::Files).isEmpty()) << QDir(tempPath).entryList(QDir::Files).join(u' ').toStdString();
+    const QStringList left = QDir(tempPath).entryList(QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 TEST_F(OpenFile, MpegVideoBitRateIsTheFilesLessItsAudio)
@@ -258,3 +259,23 @@ TEST_F(OpenFile, TimeStampIsTheModificationTimeToTheSecond)
 }
 
 } // namespace
+
+TEST_F(OpenFile, StreamThumbnailsAreGrabbedFromTheFileAtTheirSizes)
+{
+    modStreamThumbs::install();
+    const struct {
+        const char* name;
+        int32_t width, height;
+    } cases[] = {{"hd.avi", 340, 192}, {"interlaced.mpg", 320, 256}, {"mpeg2-mp2.mpg", 314, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsSource source;
+        ASSERT_TRUE(source.openFile(media(c.name)));
+        ASSERT_TRUE(source.createStreamThumb(0, 1));
+        const auto thumb = source.streamImage(0);
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->Width(), c.width);
+        EXPECT_EQ(thumb->Height(), c.height);
+    }
+    clsSource::installFrameGrabber(nullptr);
+}
