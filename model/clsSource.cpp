@@ -46,7 +46,7 @@ void clsSource::installFrameGrabber(iFrameGrabber* grabber) { installedGrabber =
 const streamEntry& clsSource::stream(int32_t position) const
 {
     if (position < 0 || position >= streams_.size())
-        throw clsError(vbErrors::subscriptOutOfRange, appProjectName, QStringLiteral("Subscript out of range"));
+        throw runTimeError(vbErrors::subscriptOutOfRange);
     return streams_[position];
 }
 
@@ -268,7 +268,7 @@ void clsSource::unSerialize(const std::shared_ptr<Dictionary>& Dict)
             continue;
         const std::shared_ptr<Dictionary> entry = value.dictionary();
         if (!entry)
-            throw clsError(vbErrors::typeMismatch, appProjectName, QStringLiteral("Type mismatch"));
+            throw runTimeError(vbErrors::typeMismatch);
         const auto item = [&](const char16_t* name) { return entry->Item(QString::fromUtf16(name)); };
         streamEntry s;
         s.Type = CLng(item(u"Type"));

@@ -15,6 +15,7 @@
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
 #include "render/clsGDIImage.h"
+#include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
@@ -134,6 +135,7 @@ bool startUp(const QString& commandLine)
     parameters = std::make_unique<clsParameters>(commandLine);
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
+    modStreamThumbs::install();
     debugLog = std::make_unique<clsDebug>();
     const Dictionary& switches = parameters->Switches;
 
