@@ -311,8 +311,9 @@ bool clsSubFile::parseSSALine(const QString& line)
         block.Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
         parserState_ = ssaDialogue;
     } else if (parserState_ == ssaDialogue) {
-        // The line after a dialogue belongs to its text, whatever it holds.
-        appendLine(line);
+        // The line after a dialogue belongs to its text, whatever it holds, and starts a line of
+        // its own even when the dialogue's text is empty.
+        blocks_.back().Text += lineBreak + line;
         parserState_ = ssaAfterText;
     }
     return true;

@@ -197,6 +197,7 @@ TEST(clsSubFile, readsDialogueLines)
         {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,Hello, world", true, 1, "Hello, world"},
         {"DIALOGUE: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,a\\Nb\\nc", true, 1, "a\r\nb\r\nc"},
         {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,", true, 1, ""},
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,\r\nnext", true, 1, "\r\nnext"},
         {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0", false, 1, ""},
         {"Dialogue: 0,0:00:01,0:00:04.00,Default,,0,0,0,,x", false, 1, ""},
         // Hours that overflow a 32-bit count of seconds.
