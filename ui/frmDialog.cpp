@@ -65,13 +65,16 @@ QStringList wrapMessage(const QString& message, const QFont& font, int width)
         QTextLayout layout(paragraph, font);
         layout.setTextOption(option);
         layout.beginLayout();
+        // An empty paragraph still makes one (empty) line. The blanks at a break stay at the end of
+        // the line before it and are dropped; blanks that begin a paragraph are shown.
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            QString shown = paragraph.mid(line.textStart(), line.textLength());
+            while (shown.endsWith(u' '))
+                shown.chop(1);
+            lines.append(shown);
         }
         layout.endLayout();
-        if (paragraph.isEmpty())
-            lines.append(QString());
     }
     return lines;
 }

@@ -142,3 +142,19 @@ TEST(frmDialog, growsDownwardToShowALongMessageInFull)
     EXPECT_EQ(w.lblMessage->height(), height);
     EXPECT_EQ(w.outerHeight(), 32 + height + 32 + 25 + 38);
 }
+
+TEST(frmDialog, showsEmptyLinesAndIndentationAsGiven)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Could not write:\r\n\r\n  /tmp/a.vob", "Could not write:\n\n  /tmp/a.vob"},
+        {"Done.\r\n", "Done.\n"},
+        {"", ""},
+    };
+    Window w;
+    const int lineHeight = w.lblMessage->fontMetrics().lineSpacing();
+    for (const auto& [message, shown] : cases) {
+        answer(w, 0x41, false, enter, message);
+        EXPECT_EQ(w.lblMessage->text(), shown);
+        EXPECT_EQ(w.lblMessage->height(), static_cast<int>(shown.count(u'\n') + 1) * lineHeight) << shown.toStdString();
+    }
+}
