@@ -15,7 +15,8 @@ int Display(const QString& message, int flags, bool notAgain)
     if (installedBox && !unattended)
         return installedBox->Display(message, flags, notAgain);
     const QString line = QStringLiteral("Message: ") + message;
-    if (mainLog)
+    // A log that could not be started (its file name stays empty) would swallow the line.
+    if (mainLog && !mainLog->fileName().isEmpty())
         mainLog->Add(line, 0);
     else
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

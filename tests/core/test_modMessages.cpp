@@ -1,3 +1,4 @@
+#include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
@@ -42,4 +43,16 @@ TEST(modMessages, anUnattendedRunLogsTheMessageInsteadOfAskingTheBox)
     EXPECT_EQ(box.shown, QStringList{"Remove it?"});
     EXPECT_EQ(testSupport::readBytes(dir.file("vorlan.log")),
               "Message: Could not load project file.\r\nMessage: Folder in use.\r\n");
+}
+
+TEST(modMessages, aMainLogThatCouldNotBeStartedLeavesTheMessageOnStandardError)
+{
+    // The failure that stops the log from opening must still be told somewhere.
+    testSupport::TempFolder dir;
+    mainLog = std::make_unique<clsLog>();
+    EXPECT_THROW(mainLog->Start(dir.path(), true, false), clsError);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frmDialog::Display(QStringLiteral("An error occured during startup."), 17, false), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Message: An error occured during startup.\n");
+    mainLog.reset();
 }
