@@ -2,9 +2,13 @@
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "ui/frmDialog.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace frmStatus {
 
@@ -14,6 +18,7 @@ namespace {
 constexpr int labelLeft = 12, labelWidth = 481, waitTop = 40, statusTop = 60;
 // The outer width counts a tool-window frame of 3 pixels on each side.
 constexpr int outerWidth = 505, frameBorder = 3;
+constexpr int exposeWaitMs = 500;
 }
 
 Window::Window()
@@ -54,6 +59,16 @@ void Window::setStatus(const QString& newStatus)
     }
     show();
     raise();
+    // A window just shown is drawn only once the window system has exposed it, and the caller does
+    // not yield until its work is done: wait for that here, a short while at most, without taking
+    // any input.
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!windowHandle()->isExposed() && waited.elapsed() < exposeWaitMs) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     repaint();
 }
 

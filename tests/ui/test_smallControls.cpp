@@ -5,6 +5,7 @@
 #include "ui/frmStatus.h"
 #include <QImage>
 #include <QLabel>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 TEST(frmStatus, logsItsLoadingAndShowsEachStatusAtOnce)
@@ -22,6 +23,8 @@ TEST(frmStatus, logsItsLoadingAndShowsEachStatusAtOnce)
     // Lower code reaches the window through the installed interface.
     frmStatus::setStatus(QStringLiteral("Loading a.mkv"));
     EXPECT_TRUE(frmStatus::window->isVisible());
+    // The caller goes on working without yielding: the window must be on the screen already.
+    EXPECT_TRUE(frmStatus::window->windowHandle()->isExposed());
     EXPECT_EQ(frmStatus::window->lblStatus->text(), "Loading a.mkv");
     const QPoint placed = frmStatus::window->pos();
     frmStatus::setStatus(QStringLiteral("Loading b.mkv"));
