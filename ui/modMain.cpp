@@ -138,6 +138,8 @@ bool startUp(const QString& commandLine)
     modStreamThumbs::install();
     debugLog = std::make_unique<clsDebug>();
     const Dictionary& switches = parameters->Switches;
+    // Known as soon as the switches are: even the folder messages of an unattended run wait for no one.
+    unattended = switches.Exists(QStringLiteral("startunattended")) && switches.Exists(QStringLiteral("load"));
 
     modUtil::createAppMutex();
     modUtil::initCommonControls();
@@ -176,8 +178,6 @@ bool startUp(const QString& commandLine)
         QDir().mkpath(tempPath);
         QDir().mkpath(dataPath);
     }
-
-    unattended = switches.Exists(QStringLiteral("startunattended")) && switches.Exists(QStringLiteral("load"));
 
     if (!modUtil::checkWindowsVersion()) {
         frmDialog::Display(QStringLiteral("Windows 2000 Professional or higher is required in order to use Vorlan."), 33);

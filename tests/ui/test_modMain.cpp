@@ -218,6 +218,21 @@ TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
     EXPECT_EQ(modMain::exitCode(), 1);
 }
 
+TEST(modMain, anUnattendedRunWaitsForNoOneEvenOverAMissingFolder)
+{
+    TempFolder project;
+    RecordingBox box;
+    frmDialog::install(&box);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(modMain::Main(
+        commandLineText({"-datapath", "/nonexistent", "-load", project.file("a.vlproj"), "-startunattended"})));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    frmDialog::install(nullptr);
+    EXPECT_EQ(box.shown, QStringList());
+    EXPECT_EQ(errors, "Message: Data path /nonexistent/ does not exist.\n");
+    EXPECT_EQ(modMain::exitCode(), 1);
+}
+
 namespace {
 
 struct ProgramRun {
