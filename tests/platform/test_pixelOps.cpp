@@ -1,5 +1,6 @@
 #include "platform/bitOps.h"
 #include "platform/pixelOps.h"
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +109,29 @@ TEST(pixelOps, outlineMarksBackgroundWithinARoundDistanceOfTheForeground)
     ASSERT_EQ(GDIRenderOutline(1, 2, 0, 0x030000), 0);
     EXPECT_EQ(wide.pixel(1, 0), qRgb(3, 0, 0));
     EXPECT_EQ(wide.pixel(2, 0), qRgb(0, 0, 0));
+}
+
+TEST(pixelOps, aWideOutlineAroundMuchForegroundTakesNoLongerThanAThinOne)
+{
+    // An outline as wide as a settings or project file may ask for, around a large block of text
+    // pixels: the left half of the image is foreground, so the outline is the band of columns
+    // within 200 pixels of it.
+    QImage image(1000, 400, QImage::Format_Indexed8);
+    image.setColorTable(QList<QRgb>(256, qRgb(0, 0, 0)));
+    image.fill(0);
+    for (int y = 0; y < image.height(); ++y)
+        std::fill_n(image.scanLine(y), 500, uchar(1));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(GDIImageSelect(&image), 0);
+    ASSERT_EQ(GDIRenderOutline(200, 1, 0, 3), 0);
+    EXPECT_LT(timer.elapsed(), 5000);
+    for (const int y : {0, 199, 399}) {
+        EXPECT_EQ(image.pixelIndex(499, y), 1);
+        EXPECT_EQ(image.pixelIndex(500, y), 3);
+        EXPECT_EQ(image.pixelIndex(699, y), 3);
+        EXPECT_EQ(image.pixelIndex(700, y), 0);
+    }
 }
 
 TEST(bitOps, takesColoursAndWordsApart)
