@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace gdiDrawing {
@@ -223,7 +224,10 @@ QSize measureText(const platformFont& font, const QString& text)
     int width = 0;
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    return {width, static_cast<int>(lines.size()) * font.cellHeight};
+    // A cell height from a template can be absurd: the height of many such lines stays at the
+    // largest 32-bit number, where the image arithmetic refuses it.
+    const int64_t height = int64_t(lines.size()) * font.cellHeight;
+    return {width, static_cast<int>(std::min<int64_t>(height, std::numeric_limits<int32_t>::max()))};
 }
 
 bool drawText(QImage& target, const platformFont& font, const QString& text, int32_t x, int32_t y,

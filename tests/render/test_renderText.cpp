@@ -59,6 +59,20 @@ TEST(renderText, measuresLinesAtCrLfWithTheWidestLineAndCellHighLines)
     EXPECT_EQ(image.getTextHeight(nullptr, "x"), 0);
 }
 
+TEST(renderText, anAbsurdCellHeightFromATemplateIsMeasuredAndRefusedWithoutOverflow)
+{
+    auto font = makeFont(2000000000, 4);
+    clsGDIImage image;
+    ASSERT_TRUE(image.createNew(64, 32, 8, nullptr, 0));
+    EXPECT_EQ(image.getTextHeight(font.get(), "one\r\ntwo"), 2147483647);
+    for (const int32_t alignment : {0, 5, 10}) {
+        EXPECT_NO_THROW(image.renderText(font.get(), "one\r\ntwo", 0, 0, 64, 32, 0xFFFFFF, alignment, 0, 0));
+        const long raised = testSupport::raisedNumber(
+            [&] { EXPECT_FALSE(image.renderText(font.get(), "one\r\ntwo", 0, 0, 64, 32, 0xFFFFFF, alignment, 2, 0)); });
+        EXPECT_TRUE(raised == 0 || raised == vbErrors::overflow) << raised;
+    }
+}
+
 TEST(renderText, theWidthIsFivePerCentWiderThanMeasuredWithHalvesToEven)
 {
     // Runs of a monospaced letter find texts of the measured widths wanted.
