@@ -77,7 +77,8 @@ QString clsBinaryFile::readString()
     if (!file_)
         return QString();
     const int32_t count = readLong();
-    if (count < 0 || 2 * static_cast<qint64>(count) > file_->size() - file_->pos())
+    // Past the end the count reads 0, the empty text, like every other read there.
+    if (count < 0 || (count > 0 && 2 * static_cast<qint64>(count) > file_->size() - file_->pos()))
         throw runTimeError(vbErrors::invalidArgument);
     const QByteArray units = read(2 * static_cast<qint64>(count));
     QString text(count, QChar());

@@ -3,6 +3,9 @@
 #include "core/modConvert.h"
 #include <QFile>
 #include <QSaveFile>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 std::unique_ptr<clsConfiguration> configuration;
@@ -21,6 +24,30 @@ constexpr size_t maxDepth = 100;
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 enum class State { Name, Value, Text, Escape, Number };
+
+// A number as an entry holds it. A whole value within 32 bits is written as that integer; any other
+// value with the fewest digits that give back the same value (a double-precision one reads back in
+// single precision), in fixed notation with a point. The reader types a number text by its decimal
+// mark, so seven digits ("1.777778" for 16 / 9), an exponent ("1e-05") or a whole number beyond
+// 32 bits without a point would read back as another value or overflow.
+QString numberEntryText(const Variant& value)
+{
+    const bool single = value.type() == Variant::Type::Single;
+    const double number = value.toDouble();
+    if ((!single && value.type() != Variant::Type::Double) || !std::isfinite(number))
+        return value.toText();
+    if (number == std::trunc(number) && number >= std::numeric_limits<int32_t>::min()
+        && number <= std::numeric_limits<int32_t>::max())
+        return QString::number(static_cast<int32_t>(number));
+    char buffer[400];
+    char* const end = buffer + sizeof buffer;
+    const auto written = single ? std::to_chars(buffer, end, static_cast<float>(number), std::chars_format::fixed)
+                                : std::to_chars(buffer, end, number, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
 
 } // namespace
 
@@ -237,7 +264,7 @@ QString clsConfiguration::writeBlock(const Dictionary& block, int depth, const Q
         } else if (value.type() == Variant::Type::Boolean) {
             out += indent + name + gap + u'=' + gap + (value.toBool() ? QStringLiteral("-1") : QStringLiteral("0")) + u';' + newLine;
         } else if (value.isNumber()) {
-            out += indent + name + gap + u'=' + gap + value.toText() + u';' + newLine;
+            out += indent + name + gap + u'=' + gap + numberEntryText(value) + u';' + newLine;
         } else {
             out += indent + name + gap + u'=' + gap + u'"' + escapeText(value.toText()) + u'"' + u';' + newLine;
         }

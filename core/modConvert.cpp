@@ -136,11 +136,14 @@ double Val(const QString& text)
         }
     }
     // Drop a trailing part that does not complete a number ("1e", "-", "2e+").
-    while (!digits.isEmpty()) {
-        if (const auto n = parseDecimal(digits))
-            return *n;
+    while (digits.endsWith(u'E') || digits.endsWith(u'+') || digits.endsWith(u'-'))
         digits.chop(1);
-    }
+    if (const auto n = parseDecimal(digits))
+        return *n;
+    // What is left fails only when it has no digit (0) or lies outside the double range: too large
+    // overflows, as in the run time, too small is 0.
+    if (std::isinf(digits.toDouble()))
+        overflow();
     return 0;
 }
 

@@ -60,6 +60,10 @@ TEST(clsBinaryFile, readsPastTheEndAsZeros)
     EXPECT_EQ(file.readLong(), 'd');
     EXPECT_EQ(file.readStringData(0), "");
     EXPECT_EQ(file.readStringData(-1), "");
+    // Beyond the end every read gives zeros: a string count of 0, the empty text.
+    ASSERT_TRUE(file.fileSeek(20));
+    EXPECT_EQ(file.readString(), "");
+    EXPECT_EQ(file.readLong(), 0);
 }
 
 TEST(clsBinaryFile, aDamagedStringCountRaisesError5)

@@ -110,6 +110,25 @@ TEST(clsConfiguration, typesNumbersByTheirDecimalMark)
     EXPECT_EQ(back.ReadSetting("w", Variant()), Variant(int32_t(2)));
 }
 
+TEST(clsConfiguration, numbersReadBackAsTheValuesWritten)
+{
+    const float singles[] = {16.0f / 9.0f, 4.0f / 3.0f, 1.0f / 3.0f, 23.976f, 0.1f, 1e-5f, -2.5e-8f, 1234.5677f,
+                             3e9f, -1e30f};
+    clsConfiguration cfg;
+    for (size_t i = 0; i < std::size(singles); ++i)
+        cfg.WriteSetting(QString::number(i), singles[i]);
+    cfg.WriteSetting("d", 1e-5);
+    cfg.WriteSetting("big", 5e9);
+    cfg.WriteSetting("whole", -7.0);
+    clsConfiguration back;
+    back.LoadText(cfg.Text("\r\n", true));
+    for (size_t i = 0; i < std::size(singles); ++i)
+        EXPECT_EQ(back.ReadSetting(QString::number(i), Variant()), Variant(singles[i])) << singles[i];
+    EXPECT_EQ(back.ReadSetting("d", Variant()), Variant(1e-5f));
+    EXPECT_EQ(back.ReadSetting("big", Variant()), Variant(5e9f));
+    EXPECT_EQ(back.ReadSetting("whole", Variant()), Variant(int32_t(-7)));
+}
+
 TEST(clsConfiguration, writesNumbersWithAPointInEveryLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -70,6 +70,13 @@ TEST(modConvert, valReadsTheNumberAtTheStart)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+
+    // Numbers outside the double range: too large overflows, too small is 0. A line of a subtitle
+    // file made of digits is read at once.
+    EXPECT_EQ(testSupport::raisedNumber([] { Val("1e400"); }), vbErrors::overflow);
+    EXPECT_EQ(Val("1e-400"), 0);
+    EXPECT_EQ(Val("0." + QString(400, u'0') + "1x"), 0);
+    EXPECT_EQ(testSupport::raisedNumber([] { Val(QString(200000, u'1')); }), vbErrors::overflow);
 }
 
 TEST(modConvert, numberTextsUseAPointInEveryLocale)
