@@ -155,7 +155,7 @@ clsTextFile::Detected clsTextFile::detectEncoding(const QByteArray& b, int asked
         return {1, utf16CodePage, 1};
     if (b.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
         return {0, codePage::utf8, 1};
-    if (looksLikeUTF8(b))
+    if (looksLikeUTF8(b) && isWellFormedUTF8(b))
         return {0, codePage::utf8, 0};
     return {0, asked, 0};
 }
@@ -167,6 +167,32 @@ bool clsTextFile::hasBareLineFeeds() const
         if (fileText_[i] == u'\n')
             return i == 0 || fileText_[i - 1] != u'\r';
     return false;
+}
+
+// The vote alone takes a Western text such as "Voil\xE0\x85" (à, …) for UTF-8 and would turn it into
+// replacement characters; bytes that are not UTF-8 keep the code page asked for. A sequence cut off
+// by the end of the file still counts, so a truncated UTF-8 file is read as UTF-8.
+bool clsTextFile::isWellFormedUTF8(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = static_cast<uchar>(bytes[i]);
+        const int length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0)
+            return false;
+        // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+        const uchar low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const uchar high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= n)
+                return true;
+            const uchar next = static_cast<uchar>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 bool clsTextFile::looksLikeUTF8(const QByteArray& bytes)

@@ -36,6 +36,7 @@ private:
     static Detected detectEncoding(const QByteArray& bytes, int askedCodePage);
     bool hasBareLineFeeds() const;
     static bool looksLikeUTF8(const QByteArray& bytes);
+    static bool isWellFormedUTF8(const QByteArray& bytes);
 
     QString fileName_;
     std::unique_ptr<QFile> file_;
