@@ -1,6 +1,7 @@
 #include "core/clsConfiguration.h"
 #include "core/clsError.h"
 #include "core/modConvert.h"
+#include "core/modStrings.h"
 #include <QFile>
 #include <QSaveFile>
 #include <charconv>
@@ -91,7 +92,7 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
     QString name, value;
     // Ends an entry: the value goes under the collected name, trimmed of blanks.
     const auto store = [&](const Variant& v) {
-        open.back().block->Add(name.trimmed(), v);
+        open.back().block->Add(modStrings::trimBlanks(name), v);
         name.clear();
         value.clear();
     };
@@ -110,7 +111,7 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             } else if (c == u'{') {
                 if (open.size() > maxDepth)
                     parseError(QStringLiteral("Blocks nested too deeply."));
-                open.push_back({name.trimmed(), Dictionary::create()});
+                open.push_back({modStrings::trimBlanks(name), Dictionary::create()});
                 name.clear();
             } else if (c == u'}') {
                 if (open.size() == 1)

@@ -143,4 +143,14 @@ QString padRight(const QString& text, QChar pad, int width)
     return text.size() >= width ? text : text + QString(width - text.size(), pad);
 }
 
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 } // namespace modStrings

@@ -50,4 +50,7 @@ QString timeCodeText(float seconds);
 QString padLeft(const QString& text, QChar pad, int width);
 QString padRight(const QString& text, QChar pad, int width);
 
+// The text without blanks at either end, as the run time's Trim: other white space stays.
+QString trimBlanks(const QString& text);
+
 } // namespace modStrings

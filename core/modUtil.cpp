@@ -7,6 +7,7 @@
 #include "core/modConvert.h"
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
+#include "core/modStrings.h"
 #include "platform/systemInfo.h"
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,16 +18,6 @@ namespace {
 
 // Screen sizes are given in twips, 15 to a logical pixel.
 constexpr double twipsPerPixel = 15;
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
 
 // Dictionary keys are texts: a key that reads as a number is stored as its canonical number text,
 // so "0010" and "10" are the same key.
@@ -81,7 +72,7 @@ std::shared_ptr<Dictionary> loadDictionary(const QString& fileName)
         const QString line = reader.readLine();
         const qsizetype comma = line.indexOf(u',');
         if (comma >= 0)
-            dictionary->Add(dictionaryKey(trimBlanks(line.left(comma))), trimBlanks(line.mid(comma + 1)));
+            dictionary->Add(dictionaryKey(modStrings::trimBlanks(line.left(comma))), modStrings::trimBlanks(line.mid(comma + 1)));
     } while (!reader.fileEndReached());
     reader.fileClose();
     if (mainLog)

@@ -3,6 +3,7 @@
 #include "core/clsError.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
+#include "core/modStrings.h"
 #include "platform/codePage.h"
 #include <QRegularExpression>
 #include <QStringList>
@@ -29,17 +30,6 @@ void subtitleLog(const QString& message)
 {
     if (debugLog)
         debugLog->addLog(clsDebug::SUBTITLE, message);
-}
-
-// Lines are trimmed of blanks only; other white space stays part of the line.
-QString trimBlanks(const QString& line)
-{
-    qsizetype from = 0, to = line.size();
-    while (from < to && line[from] == u' ')
-        ++from;
-    while (to > from && line[to - 1] == u' ')
-        --to;
-    return line.mid(from, to - from);
 }
 
 // The run time's reading of a whole number (halves to the even one), when it fits in 32 bits.
@@ -72,7 +62,7 @@ bool probeFile(const QString& fileName, Wanted isWanted, Format isFormat)
     if (!file.fileOpen(fileName, codePage::systemCodePage))
         return false;
     for (;;) {
-        const QString line = trimBlanks(file.readLine());
+        const QString line = modStrings::trimBlanks(file.readLine());
         if (file.fileEndReached())
             return false;
         if (isWanted(line))
@@ -184,7 +174,7 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
     if (!file.fileOpen(fileName, codePage))
         return false;
     do {
-        if (!(this->*found->parseLine)(trimBlanks(file.readLine())))
+        if (!(this->*found->parseLine)(modStrings::trimBlanks(file.readLine())))
             return false;
     } while (!file.fileEndReached());
 
@@ -362,7 +352,7 @@ float clsSubFile::parseTimestamp(const QString& text)
     if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
         return -1;
     // The fraction's digits are those of a decimal fraction: "5" is 0.5 s, "050" 0.05 s.
-    const QString fraction = trimBlanks(parts[2].mid(3));
+    const QString fraction = modStrings::trimBlanks(parts[2].mid(3));
     if (fraction.isEmpty())
         return -1;
     for (const QChar c : fraction)
