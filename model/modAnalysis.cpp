@@ -39,11 +39,14 @@ bool isFailureLine(const QString& line)
     if (line.startsWith(u' '))
         return false;
     static const char16_t* const failures[] = {u"Unknown format", u"Invalid data found", u"No such file or directory",
-                                               u"Input/output error", u"could not find codec parameters"};
+                                               u"Input/output error"};
     for (const char16_t* failure : failures)
         if (line.contains(QString::fromUtf16(failure), Qt::CaseInsensitive))
             return true;
-    return false;
+    // "<file>: could not find codec parameters" is the analyser giving up on the file. The warning
+    // "Could not find codec parameters for stream 2 (...)" only says that one stream (a subtitle or
+    // an audio stream that starts late) could not be probed, and the rest of the file is read.
+    return line.contains(QStringLiteral("could not find codec parameters"));
 }
 
 // The fields of a stream line, split at ", " outside parentheses and brackets, so that
@@ -123,7 +126,9 @@ bool cannotDecode(const QString& codec) { return codec == u"none"; }
 void readAudioLine(const QStringList& fields, streamEntry& s, analysisListing& listing, const QString& myFile)
 {
     debugLine(QStringLiteral("Encountered audio stream"));
-    if (fields.size() < 3) {
+    // A stream the analyser could not probe has no sample rate ("ac3 (...), 0 channels, fltp"); like
+    // a line too short to read, it is kept and passed over.
+    if (fields.size() < 3 || !fields[1].endsWith(QStringLiteral(" Hz"))) {
         listing.streams << s;
         return;
     }
@@ -367,8 +372,9 @@ void setMpegBitRate(QList<streamEntry>& streams, qint64 fileSize, float duration
             rate -= s.bitRate;
     for (streamEntry& s : streams)
         if (s.Type == streamType::video) {
-            s.bitRate = static_cast<int32_t>(std::clamp<double>(rate, std::numeric_limits<int32_t>::min(),
-                                                                std::numeric_limits<int32_t>::max()));
+            // A duration the analyser misread (a time stamp jump makes it hours long) can leave less
+            // than the audio's rates: the video's rate is then unknown, never negative.
+            s.bitRate = static_cast<int32_t>(std::clamp<double>(rate, 0, std::numeric_limits<int32_t>::max()));
             return;
         }
 }

@@ -43,7 +43,8 @@ float readMeasuredDuration(const QStringList& lines, float frameRate);
 void removeInvalidStreams(QList<streamEntry>& streams);
 
 // MPEG files: the first video record's bit rate is the whole file's (from its size and a positive
-// duration) less the audio records' rates. Without a positive duration nothing changes.
+// duration) less the audio records' rates, and 0 when that leaves nothing. Without a positive
+// duration nothing changes.
 void setMpegBitRate(QList<streamEntry>& streams, qint64 fileSize, float duration);
 
 // Whether the file's extension, in lower case, is one of the MPEG family's.

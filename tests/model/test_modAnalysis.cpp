@@ -130,6 +130,8 @@ const LineCase lineCases[] = {
     {"  Stream #0:1: Audio: ac3, 48000 Hz, downmix, fltp, max. 448 kb/s", 1, 1, 1, "ac3", 48000, 2, 0, 0, 0, 0, 0, false},
     {"  Stream #0:1: Audio: pcm_s16le, 48000 Hz, 6 channels (FL+FR+FC+LFE+BL+BR), s16, 4608 kb/s", 1, 1, 1, "PCM 16-bit",
      48000, 6, 4608, 0, 0, 0, 0, false},
+    // A stream the analyser could not probe (its first packet came after the probed part).
+    {"  Stream #0:2[0x102]: Audio: ac3 (AC-3 / 0x332D4341), 0 channels, fltp", 1, 0, 2, "", 0, 0, 0, 0, 0, 0, 0, false},
     // A cover picture is no video stream of the source.
     {"  Stream #0:1: Video: png, rgb24(pc), 64x64 [SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)", 0, 0, 0, "", 0, 0, 0, 0, 0, 0, 0, false},
     // A codec the analyser cannot decode.
@@ -242,7 +244,6 @@ TEST_F(Analysis, TheAnalysersFailureTextsFailItInAnyLetterCase)
         "/media/clip.avi: Invalid data found when processing input",
         "/media/clip.avi: No such file or directory",
         "/media/clip.avi: Input/output error",
-        "[avi @ 0x55] Could not find codec parameters for stream 0 (Video: none (ZZZZ / 0x5A5A5A5A), none): unknown codec",
         "[mpeg @ 0x55]could not find codec parameters",
         "/media/clip.avi: Unknown format",
         "[NULL @ 0x8c2f2a0]Unknown format",
@@ -258,6 +259,16 @@ TEST_F(Analysis, TheAnalysersFailureTextsFailItInAnyLetterCase)
                                          QStringLiteral("/m/x"))
                     .failed);
     EXPECT_TRUE(modAnalysis::readListing({}, QString()).failed);
+    // ffmpeg 5.1's warning about one stream it could not probe does not fail the file.
+    const auto probed = modAnalysis::readListing(
+        listing({QStringLiteral("[mpegts @ 0x55] Could not find codec parameters for stream 2 (Audio: ac3 (AC-3 / "
+                                "0x332D4341), 0 channels, fltp): unspecified sample rate"),
+                 QStringLiteral("Consider increasing the value for the 'analyzeduration' (3000000) and 'probesize' "
+                                "(5000000) options"),
+                 QStringLiteral("  Stream #0:1[0x101]: Audio: ac3 (AC-3 / 0x332D4341), 48000 Hz, mono, fltp, 96 kb/s")}),
+        QStringLiteral("/media/clip.avi"));
+    EXPECT_FALSE(probed.failed);
+    EXPECT_EQ(probed.streams.size(), 1);
     // The texts in the command line, the file's path or the file's tags are not the analyser's.
     const QString path = QStringLiteral("/m/No such file or directory.avi");
     EXPECT_FALSE(modAnalysis::readListing({QStringLiteral("ffmpeg -i /m/Unknown format.avi"),
@@ -308,6 +319,10 @@ TEST_F(Analysis, MpegBitRateIsTheFilesLessItsAudio)
     EXPECT_EQ(streams[1].bitRate, 7808);
     EXPECT_EQ(streams[2].bitRate, 100);
     EXPECT_EQ(streams[0].bitRate, 192);
+
+    // A duration misread as hours long leaves less than the audio: the video's rate is unknown.
+    modAnalysis::setMpegBitRate(streams, 900000, 40000);
+    EXPECT_EQ(streams[1].bitRate, 0);
 
     // A very short duration cannot overflow the rate, and none changes nothing.
     modAnalysis::setMpegBitRate(streams, 4000000000LL, 0.001f);

@@ -45,6 +45,29 @@ const Fixture fixtures[] = {
     {"audio.wav", audio("44100")},
     {"transport.ts", video("352x288") + audio() + QStringList{"-c:v", "mpeg2video", "-c:a", "mp2"}},
     {"hd.avi", video("1920x1080") + QStringList{"-c:v", "mpeg4"}},
+    // What a person making DVDs brings besides: a DVD's VOB with two AC-3 streams after its navigation
+    // stream, an NTSC interlaced (bottom first) 4:3 program stream, DTS and LPCM, other containers
+    // and codecs, and a transport stream whose third stream starts after the probed seconds.
+    {"dvd.vob", video("720x576") + audio() + audio() + QStringList{"-map", "0", "-map", "1", "-map", "2", "-aspect", "16:9",
+                                                                   "-c:v", "mpeg2video", "-c:a", "ac3", "-ac:a:0", "6",
+                                                                   "-ac:a:1", "2", "-f", "dvd"}},
+    {"ntsc.mpg", video("720x480", "30000/1001") + audio() + QStringList{"-vf", "setfield=bff", "-flags", "+ilme+ildct", "-top", "0",
+                                                                     "-aspect", "4:3", "-c:v", "mpeg2video", "-c:a", "ac3", "-f", "dvd"}},
+    {"lpcm-dts.vob", video("720x576") + audio() + audio() + QStringList{"-map", "0", "-map", "1", "-map", "2", "-c:v", "mpeg2video",
+                                                                        "-c:a:0", "pcm_dvd", "-ac:a:0", "2", "-c:a:1", "dca",
+                                                                        "-ac:a:1", "6", "-strict", "-2", "-f", "dvd"}},
+    {"two-audio.mkv", video() + audio() + audio() + QStringList{"-i", "subtitle.srt", "-map", "0", "-map", "1", "-map", "2", "-map", "3",
+                                                                "-c:v", "libx264", "-c:a:0", "ac3", "-c:a:1", "aac", "-c:s", "srt"}},
+    {"pcm.mov", video() + audio() + QStringList{"-c:v", "mpeg4", "-c:a", "pcm_s16be"}},
+    {"pcm.avi", video() + audio() + QStringList{"-c:v", "mjpeg", "-c:a", "pcm_s16le"}},
+    {"flash.flv", video() + audio("44100") + QStringList{"-c:v", "flv", "-c:a", "libmp3lame"}},
+    {"windows.wmv", video() + audio("44100") + QStringList{"-c:v", "wmv2", "-c:a", "wmav2"}},
+    {"hevc.mp4", video() + audio() + QStringList{"-c:v", "libx265", "-x265-params", "log-level=error", "-c:a", "aac"}},
+    {"audio.dts", audio() + QStringList{"-ac", "6", "-c:a", "dca", "-strict", "-2"}},
+    {"audio.flac", audio() + QStringList{"-c:a", "flac"}},
+    {"late-audio.ts", QStringList{"-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=8", "-f", "lavfi", "-i",
+                                  "sine=duration=8", "-itsoffset", "6", "-f", "lavfi", "-i", "sine=duration=2", "-map", "0", "-map",
+                                  "1", "-map", "2", "-c:v", "mpeg2video", "-c:a", "ac3", "-f", "mpegts"}},
     {"cover.png", {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1"}},
     {"covered.mp3", audio("44100") + QStringList{"-i", "cover.png", "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "png",
                                                  "-disposition:v", "attached_pic"}},
@@ -58,6 +81,8 @@ struct Expected {
     float FPS, sourceAR, pixelAR;
     bool Interlaced;
     int32_t Channels, sampleRate;
+    int32_t Index = -1;    // the analyser's stream number; -1: the record's position
+    int32_t bitRate = -1;  // -1: any positive rate
 };
 
 class OpenFile : public ::testing::Test, public iMessageBox {
@@ -65,6 +90,7 @@ protected:
     static void SetUpTestSuite()
     {
         media_ = new testSupport::TempFolder;
+        testSupport::writeBytes(media_->file("subtitle.srt"), "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
         for (const Fixture& f : fixtures) {
             QProcess ffmpeg;
             ffmpeg.setWorkingDirectory(media_->path());
@@ -133,6 +159,7 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
         const char* name;
         bool isAVI, isMatroska;
         QList<Expected> streams;
+        float Duration = 2;
     } cases[] = {
         {"h264-ac3.mkv", false, true,
          {{2, "H.264 (AVC)", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "ac3", 0, 0, 0, 0, 0, false, 6, 48000}}},
@@ -150,6 +177,36 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
         {"transport.ts", false, false,
          {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "MPEG Layer 2", 0, 0, 0, 0, 0, false, 1, 48000}}},
         {"covered.mp3", false, false, {{1, "MPEG Layer 3", 0, 0, 0, 0, 0, false, 1, 44100}}},
+        {"dvd.vob", false, false,
+         {{2, "mpeg2video", 720, 576, 25, 1.25f, wide, false, 0, 0, 1}, {1, "ac3", 0, 0, 0, 0, 0, false, 6, 48000, 2, 448},
+          {1, "ac3", 0, 0, 0, 0, 0, false, 2, 48000, 3, 192}}},
+        {"ntsc.mpg", false, false,
+         {{2, "mpeg2video", 720, 480, 29.97f, 1.5f, 4.0f / 3, true, 0, 0, 1}, {1, "ac3", 0, 0, 0, 0, 0, false, 1, 48000, 2}}},
+        {"lpcm-dts.vob", false, false,
+         {{2, "mpeg2video", 720, 576, 25, 1.25f, 1, false, 0, 0, 1}, {1, "DVD LPCM", 0, 0, 0, 0, 0, false, 2, 48000, 2, 1536},
+          {1, "DTS", 0, 0, 0, 0, 0, false, 6, 48000, 3}}},
+        {"two-audio.mkv", false, true,
+         {{2, "H.264 (AVC)", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "ac3", 0, 0, 0, 0, 0, false, 1, 48000},
+          {1, "AAC", 0, 0, 0, 0, 0, false, 1, 48000, 2, 0}}},
+        {"pcm.mov", false, false,
+         {{2, "MPEG-4 Part 2", 320, 240, 25, 4.0f / 3, 1, false, 0, 0},
+          {1, "PCM 16-bit big-endian", 0, 0, 0, 0, 0, false, 1, 48000, 1, 768}}},
+        {"pcm.avi", true, false,
+         {{2, "Motion JPEG", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "PCM 16-bit", 0, 0, 0, 0, 0, false, 1, 48000, 1, 768}}},
+        {"flash.flv", false, false,
+         {{1, "MPEG Layer 3", 0, 0, 0, 0, 0, false, 1, 44100}, {2, "Sorenson Spark", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}}},
+        {"windows.wmv", false, false,
+         {{2, "Windows Media Video 8", 320, 240, 25, 4.0f / 3, 1, false, 0, 0},
+          {1, "Windows Media Audio v8", 0, 0, 0, 0, 0, false, 1, 44100}}},
+        {"hevc.mp4", false, false,
+         {{2, "H.265 (HEVC)", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "AAC", 0, 0, 0, 0, 0, false, 1, 48000}}},
+        {"audio.dts", false, false, {{1, "DTS", 0, 0, 0, 0, 0, false, 6, 48000}}},
+        {"audio.flac", false, false, {{1, "FLAC", 0, 0, 0, 0, 0, false, 1, 48000, 0, 0}}},
+        // The stream that could not be probed is kept without its values and passed over.
+        {"late-audio.ts", false, false,
+         {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "ac3", 0, 0, 0, 0, 0, false, 1, 44100},
+          {0, "", 0, 0, 0, 0, 0, false, 0, 0, 2, 0}},
+         8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,9 +220,9 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
             const auto info = source.streamInfo(i);
             const Expected& e = c.streams[i];
             EXPECT_EQ(info->Item("Type").toLong(), e.Type) << i;
-            EXPECT_EQ(info->Item("Index").toLong(), i);
+            EXPECT_EQ(info->Item("Index").toLong(), e.Index < 0 ? i : e.Index) << i;
             EXPECT_EQ(info->Item("Compression").toText(), QString::fromUtf8(e.Compression)) << i;
-            EXPECT_NEAR(info->Item("Duration").toSingle(), 2.0, 0.1) << i;
+            EXPECT_NEAR(info->Item("Duration").toSingle(), c.Duration, 0.1) << i;
             if (e.Type == 2) {
                 EXPECT_EQ(info->Item("Width").toLong(), e.Width);
                 EXPECT_EQ(info->Item("Height").toLong(), e.Height);
@@ -173,11 +230,16 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
                 EXPECT_FLOAT_EQ(info->Item("sourceAR").toSingle(), e.sourceAR);
                 EXPECT_FLOAT_EQ(info->Item("pixelAR").toSingle(), e.pixelAR);
                 EXPECT_EQ(info->Item("Interlaced").toBool(), e.Interlaced);
-            } else {
+            } else if (e.Type == 1) {
                 EXPECT_EQ(info->Item("Channels").toLong(), e.Channels);
                 EXPECT_EQ(info->Item("sampleRate").toLong(), e.sampleRate);
                 EXPECT_EQ(info->Item("Delay").toLong(), -160);
-                EXPECT_GT(info->Item("bitRate").toLong(), 0);
+                if (e.bitRate < 0) {
+                    EXPECT_GT(info->Item("bitRate").toLong(), 0) << i;
+                }
+            }
+            if (e.bitRate >= 0) {
+                EXPECT_EQ(info->Item("bitRate").toLong(), e.bitRate) << i;
             }
         }
     }
@@ -204,7 +266,19 @@ TEST_F(OpenFile, MpegVideoBitRateIsTheFilesLessItsAudio)
 
 TEST_F(OpenFile, FilesThatCannotBeReadFailAndKeepNoName)
 {
-    for (const QString& file : {media("notes.txt"), media("missing.avi")}) {
+    // Broken media: noise named as an MPEG file, an empty file, an MP4 cut off before its index.
+    QByteArray noise(100000, 0);
+    uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    testSupport::writeBytes(media("noise.mpg"), noise);
+    testSupport::writeBytes(media("empty.avi"), QByteArray());
+    const QByteArray film = testSupport::readBytes(media("film.mp4"));
+    testSupport::writeBytes(media("cut.mp4"), film.left(film.size() / 2));
+    for (const QString& file : {media("notes.txt"), media("missing.avi"), media("noise.mpg"), media("empty.avi"),
+                                media("cut.mp4")}) {
         SCOPED_TRACE(file.toStdString());
         clsSource source;
         EXPECT_FALSE(source.openFile(file));
