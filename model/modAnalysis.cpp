@@ -163,13 +163,15 @@ void readAspect(const QString& ratio, streamEntry& s)
               numberText(s.sourceAR));
 }
 
-// The ratio that follows "SAR" (ffmpeg 5.1) or "PAR" (older listings) among blank-separated words.
+// The ratio a:b that follows "SAR" (ffmpeg 5.1) or "PAR" (older listings) among blank-separated
+// words; none when the word is not two whole numbers, which the analyser always prints.
 QString aspectWord(const QString& text)
 {
+    static const QRegularExpression ratio(QStringLiteral("^\\d{1,9}:\\d{1,9}$"));
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i + 1 < words.size(); ++i)
         if (words[i] == u"SAR" || words[i] == u"PAR")
-            return words[i + 1];
+            return ratio.match(words[i + 1]).hasMatch() ? words[i + 1] : QString();
     return QString();
 }
 
@@ -221,7 +223,8 @@ void readVideoLine(const QString& line, const QStringList& fields, streamEntry& 
     for (; k < fields.size(); ++k) {
         const QString& field = fields[k];
         if (field.startsWith(u"SAR ") || field.startsWith(u"PAR ")) {
-            readAspect(aspectWord(field), s);
+            if (const QString ratio = aspectWord(field); !ratio.isEmpty())
+                readAspect(ratio, s);
         } else if (field.contains(u" kb/s") && s.bitRate == 0) {
             s.bitRate = wholeNumber(field);
             debugLine(QStringLiteral("Found bitrate ") + QString::number(s.bitRate));

@@ -5,6 +5,7 @@
 #include "model/modAnalysis.h"
 #include "support/testSupport.h"
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -77,6 +78,9 @@ const LineCase lineCases[] = {
     // A pixel format the dictionary does not hold: field 1 is then taken as the size, and is none.
     {"Stream #0.0: Video: mpeg4, notapixfmt, 320x240, 25 tbr", 1, 2, 0, "MPEG-4 Part 2", 0, 0, 0, 0, 0, 25, 0, false},
     {"Stream #0.0: Video: xvid, 0x0, 25 tbr", 1, 2, 0, "xvid", 0, 0, 0, 0, 0, 25, 0, false},
+    // A ratio that is not two whole numbers is no aspect (and cannot overflow).
+    {"Stream #0.0: Video: mpeg2video, yuv420p, 720x576 [PAR 1e99:1 DAR 4:3], 25 tbr", 1, 2, 0, "mpeg2video", 0, 0, 0,
+     720, 576, 25, 0, false},
 
     // ffmpeg 5.1.
     {"  Stream #0:0: Video: h264 (High 4:4:4 Predictive), yuv444p(tv, progressive), 320x240 [SAR 1:1 DAR 4:3], 25 fps, "
@@ -381,6 +385,62 @@ TEST_F(Analysis, MeasuredDurationIsTheLastTimeReachedPlusOneFrame)
                                                        QStringLiteral("/m/a.m2v: Invalid data found")},
                                                       25),
                     0);
+}
+
+} // namespace
+
+namespace {
+
+// Mutations of real listings: whatever the analyser or the MPEG tool may print, or a damaged
+// listing holds, the readers come back with a result.
+TEST_F(Analysis, MutatedListingsAreReadWithoutFault)
+{
+    QStringList seeds = {
+        QStringLiteral("[mpeg @ 0x55] start time for stream 0 is not set in estimate_timings_from_pts"),
+        QStringLiteral("Input #0, mpeg, from '/media/clip.avi':"),
+        QStringLiteral("  Duration: 00:00:02.02, start: 0.534667, bitrate: 1812 kb/s"),
+        QStringLiteral("  Duration: N/A, bitrate: N/A"),
+        QStringLiteral("  Stream #0:0[0x1bf]: Data: dvd_nav_packet"),
+        QStringLiteral("    Side data:"),
+        QStringLiteral("      cpb: bitrate max/min/avg: 0/0/0 buffer size: 1425408 vbv_delay: N/A"),
+        QStringLiteral("  Stream #0:1[0x1e0]: Video: dvvideo (dvsd / 0x64737664), yuv420p, 720x576 [SAR 16:15 DAR 4:3], 29387 "
+                       "kb/s, SAR 1:1 DAR 5:4, 25 fps, 25 tbr, 25 tbn"),
+        QStringLiteral("  Duration: 1111:06:40.00, start: 90001.400000, bitrate: N/A"),
+        QStringLiteral("  Mpeg 2 Program Stream File [Video]"),
+        QStringLiteral("  Interlaced, chroma format: 4:2:0"),
+        QStringLiteral("  Size [720 x 480]     29.97 fps    104.86 Mbps"),
+        QStringLiteral("frame=   50 fps=0.0 q=-1.0 Lsize=N/A time=00:00:01.96 bitrate=N/A speed=1.85e+04x"),
+    };
+    for (const LineCase& c : lineCases)
+        seeds << QString::fromUtf8(c.line);
+    const QStringList pieces = {"Stream #0:", "Audio: ", "Video: ", ", ", "(", ")", "[", "]", ":", "x", " ", "SAR ",
+                                " kb/s", " fps", " tbr", "k", "Hz", "channels", "9999999999", "1e99", "-", ".", "N/A",
+                                "  Duration: ", "start: ", "first", "(attached pic)", "Input #0, avi,", "none", "0x"};
+    std::mt19937 random(7);
+    const auto pick = [&](qsizetype n) { return static_cast<qsizetype>(random() % static_cast<uint32_t>(n)); };
+    const QString path = QStringLiteral("/media/clip.avi");
+    for (int round = 0; round < 5000; ++round) {
+        QStringList lines = {QStringLiteral("ffmpeg -i ") + path};
+        for (int n = 1 + static_cast<int>(pick(6)); n > 0; --n) {
+            QString line = seeds[pick(seeds.size())];
+            for (int m = static_cast<int>(pick(4)); m > 0; --m) {
+                const qsizetype at = pick(line.size() + 1);
+                switch (pick(4)) {
+                case 0: line.insert(at, pieces[pick(pieces.size())]); break;
+                case 1: line.remove(at, pick(12)); break;
+                case 2: if (at < line.size()) line[at] = QChar(static_cast<char16_t>(pick(128))); break;
+                default: line.truncate(at); break;
+                }
+            }
+            lines << line;
+        }
+        SCOPED_TRACE(lines.join(u'\n').toStdString());
+        EXPECT_NO_THROW(modAnalysis::readListing(lines, path));
+        EXPECT_NO_THROW(modAnalysis::readMpegListing(lines, path));
+        EXPECT_NO_THROW(modAnalysis::readMeasuredDuration(lines, 25));
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace
