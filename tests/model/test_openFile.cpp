@@ -68,6 +68,8 @@ const Fixture fixtures[] = {
     {"late-audio.ts", QStringList{"-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=8", "-f", "lavfi", "-i",
                                   "sine=duration=8", "-itsoffset", "6", "-f", "lavfi", "-i", "sine=duration=2", "-map", "0", "-map",
                                   "1", "-map", "2", "-c:v", "mpeg2video", "-c:a", "ac3", "-f", "mpegts"}},
+    {"late.mpg", video("352x288") + audio() + QStringList{"-c:v", "mpeg2video", "-c:a", "mp2", "-output_ts_offset", "40000",
+                                                        "-f", "vob"}},
     {"cover.png", {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1"}},
     {"covered.mp3", audio("44100") + QStringList{"-i", "cover.png", "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "png",
                                                  "-disposition:v", "attached_pic"}},
@@ -257,6 +259,16 @@ TEST_F(OpenFile, MpegVideoBitRateIsTheFilesLessItsAudio)
     const double bytesPerSecond = std::nearbyint(QFileInfo(media("mpeg2-mp2.mpg")).size() / videoInfo->Item("Duration").toDouble());
     const int32_t fileRate = static_cast<int32_t>(std::nearbyint(bytesPerSecond / 1000 * 8));
     EXPECT_EQ(videoInfo->Item("bitRate").toLong(), fileRate - source.streamInfo(1)->Item("bitRate").toLong());
+
+    // Two recordings joined into one file: the time stamps jump by hours, and the analyser takes
+    // the jump for the file's duration. What that leaves for the video is no rate, never a negative one.
+    const QString joined = media("joined.mpg");
+    testSupport::writeBytes(joined, testSupport::readBytes(media("mpeg2-mp2.mpg")) + testSupport::readBytes(media("late.mpg")));
+    clsSource jump;
+    ASSERT_TRUE(jump.openFile(joined));
+    ASSERT_EQ(jump.streamCount(), 2);
+    EXPECT_GT(jump.streamInfo(0)->Item("Duration").toSingle(), 40000);
+    EXPECT_EQ(jump.streamInfo(0)->Item("bitRate").toLong(), 0);
 
     clsSource raw;
     ASSERT_TRUE(raw.openFile(media("raw.m2v")));
