@@ -144,8 +144,8 @@ void clsSource::writeReport() const
     clsLog report;
     report.Start(dataPath + QStringLiteral("report.txt"), true, false);
     report.Add(QStringLiteral("Stream information of ") + fileName_, 0);
-    report.Add(QStringLiteral("Duration  : ") + numberText(Duration_), 0);
-    report.Add(QStringLiteral("Starttime : ") + numberText(startTime_), 0);
+    report.Add(QStringLiteral("Duration  : ") + localNumberText(Duration_), 0);
+    report.Add(QStringLiteral("Starttime : ") + localNumberText(startTime_), 0);
     for (qsizetype i = 0; i < streams_.size(); ++i) {
         const streamEntry& s = streams_[i];
         if (s.Type == streamType::audio) {
@@ -157,7 +157,7 @@ void clsSource::writeReport() const
             report.Add(QStringLiteral("Stream %1 (Video)").arg(i), 0);
             report.Add(QStringLiteral("Width       : ") + QString::number(s.Width) + QStringLiteral(" pixels"), 1);
             report.Add(QStringLiteral("Height      : ") + QString::number(s.Height) + QStringLiteral(" pixels"), 1);
-            report.Add(QStringLiteral("Framerate   : ") + numberText(s.FPS), 1);
+            report.Add(QStringLiteral("Framerate   : ") + localNumberText(s.FPS), 1);
             report.Add(QStringLiteral("Compression : ") + s.Compression, 1);
             report.Add(QStringLiteral("Source AR   : ") + modStrings::aspectName(s.sourceAR), 1);
             report.Add(QStringLiteral("Pixel AR    : ") + modStrings::aspectName(s.pixelAR), 1);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -326,6 +327,15 @@ TEST_F(OpenFile, ReportListsTheStreamsAndOnlyASuccessRewritesIt)
     clsSource second;
     ASSERT_TRUE(second.openFile(media("audio.wav")));
     EXPECT_EQ(report().first(), QStringLiteral("Stream information of ") + media("audio.wav"));
+
+    // The report is for reading: its numbers carry the user's decimal mark.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    clsSource film;
+    const bool opened = film.openFile(media("film.mp4"));
+    QLocale::setDefault(saved);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(report().contains(QStringLiteral("    Framerate   : 23,976"))) << report().join(u'\n').toStdString();
 }
 
 TEST_F(OpenFile, TimeStampIsTheModificationTimeToTheSecond)
