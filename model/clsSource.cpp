@@ -59,14 +59,18 @@ bool clsSource::openFile(const QString& myFile)
 {
     modAnalysis::debugLine(QStringLiteral("Analyzing ") + myFile);
     const QString path = toolArgument(myFile);
-    modPipes::runPiped(modPipes::toolPath(QStringLiteral("ffmpeg")),
-                       {QStringLiteral("-analyzeduration"), QStringLiteral("3M"), QStringLiteral("-threads"),
-                        QString::number(cpuInfo->getLogicalCPUCount()), QStringLiteral("-i"), path},
-                       analysisOutput(), 0, 1, QString());
     QStringList lines;
-    if (!readToolLog(analysisOutput(), lines))
+    if (!runAnalyser(path, {QStringLiteral("-analyzeduration"), QStringLiteral("3M")}, lines))
         return false;
-    modUtil::deleteFile(analysisOutput());
+    // A stream that the first seconds do not show (a sound track or subtitles that start later, a
+    // recording cut between two key frames) is looked for further into the file.
+    if (modAnalysis::hasUnprobedStream(lines, path)) {
+        QStringList deeper;
+        if (runAnalyser(path, {QStringLiteral("-analyzeduration"), QStringLiteral("100M"), QStringLiteral("-probesize"),
+                               QStringLiteral("100M")},
+                        deeper))
+            lines = deeper;
+    }
 
     const modAnalysis::analysisListing listing = modAnalysis::readListing(lines, path);
     streams_ = listing.streams;
@@ -95,6 +99,18 @@ bool clsSource::openFile(const QString& myFile)
         }
     writeReport();
     timeStamp_ = fileTimeStamp(myFile);
+    return true;
+}
+
+bool clsSource::runAnalyser(const QString& path, const QStringList& probe, QStringList& lines)
+{
+    modPipes::runPiped(modPipes::toolPath(QStringLiteral("ffmpeg")),
+                       probe + QStringList{QStringLiteral("-threads"), QString::number(cpuInfo->getLogicalCPUCount()),
+                                           QStringLiteral("-i"), path},
+                       analysisOutput(), 0, 1, QString());
+    if (!readToolLog(analysisOutput(), lines))
+        return false;
+    modUtil::deleteFile(analysisOutput());
     return true;
 }
 

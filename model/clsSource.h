@@ -89,6 +89,9 @@ public:
 private:
     const streamEntry& stream(int32_t position) const;
     streamEntry& stream(int32_t position);
+    // The analyser's listing of the file, probed as the options say; false when it wrote none
+    // that can be read, and then its log stays in place.
+    bool runAnalyser(const QString& path, const QStringList& probe, QStringList& lines);
     bool measureDuration(const QString& path);
     void readMpegInfo();
     void writeReport() const;

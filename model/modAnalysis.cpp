@@ -321,6 +321,16 @@ analysisListing readListing(const QStringList& lines, const QString& myFile)
     return listing;
 }
 
+bool hasUnprobedStream(const QStringList& lines, const QString& myFile)
+{
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = ownText(lines[i], myFile);
+        if (!line.startsWith(u' ') && line.contains(QStringLiteral("Could not find codec parameters for stream")))
+            return true;
+    }
+    return false;
+}
+
 mpegListing readMpegListing(const QStringList& lines, const QString& myFile)
 {
     mpegListing found;

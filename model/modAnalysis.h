@@ -28,6 +28,10 @@ struct analysisListing {
 // refused with a message and left out; reading stops at the first line that fails the analysis.
 analysisListing readListing(const QStringList& lines, const QString& myFile);
 
+// Whether the analyser warned that it could not find the values (size, sample rate) of a stream
+// in the part of the file it probed.
+bool hasUnprobedStream(const QStringList& lines, const QString& myFile);
+
 // What the MPEG tool's listing says of the first video stream.
 struct mpegListing {
     float FPS = 0;        // 0 when it names none

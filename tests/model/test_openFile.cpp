@@ -66,6 +66,9 @@ const Fixture fixtures[] = {
     {"hevc.mp4", video() + audio() + QStringList{"-c:v", "libx265", "-x265-params", "log-level=error", "-c:a", "aac"}},
     {"audio.dts", audio() + QStringList{"-ac", "6", "-c:a", "dca", "-strict", "-2"}},
     {"audio.flac", audio() + QStringList{"-c:a", "flac"}},
+    {"gop.ts", QStringList{"-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=12", "-f", "lavfi", "-i",
+                           "sine=duration=12", "-c:v", "libx264", "-g", "125", "-sc_threshold", "0", "-c:a", "mp2", "-f",
+                           "mpegts"}},
     {"late-audio.ts", QStringList{"-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=8", "-f", "lavfi", "-i",
                                   "sine=duration=8", "-itsoffset", "6", "-f", "lavfi", "-i", "sine=duration=2", "-map", "0", "-map",
                                   "1", "-map", "2", "-c:v", "mpeg2video", "-c:a", "ac3", "-f", "mpegts"}},
@@ -103,6 +106,10 @@ protected:
             ASSERT_EQ(ffmpeg.exitCode(), 0) << f.name << ffmpeg.readAllStandardError().toStdString();
         }
         testSupport::writeBytes(media_->file("notes.txt"), "Just a few words of text.\n");
+        // A recording cut a second after a key frame, whole transport packets: the next key frame
+        // comes after the seconds a first probe reads.
+        const QByteArray gop = testSupport::readBytes(media_->file("gop.ts"));
+        testSupport::writeBytes(media_->file("cut.ts"), gop.mid(gop.size() / 188 / 12 * 188));
         const QString data = testSupport::programDir() + QStringLiteral("data/");
         audioMaps = modUtil::loadDictionary(data + QStringLiteral("audiomaps.txt"));
         videoMaps = modUtil::loadDictionary(data + QStringLiteral("videomaps.txt"));
@@ -205,11 +212,14 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
          {{2, "H.265 (HEVC)", 320, 240, 25, 4.0f / 3, 1, false, 0, 0}, {1, "AAC", 0, 0, 0, 0, 0, false, 1, 48000}}},
         {"audio.dts", false, false, {{1, "DTS", 0, 0, 0, 0, 0, false, 6, 48000}}},
         {"audio.flac", false, false, {{1, "FLAC", 0, 0, 0, 0, 0, false, 1, 48000, 0, 0}}},
-        // The stream that could not be probed is kept without its values and passed over.
+        // Streams that the first seconds do not show are found further in.
         {"late-audio.ts", false, false,
          {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "ac3", 0, 0, 0, 0, 0, false, 1, 44100},
-          {0, "", 0, 0, 0, 0, 0, false, 0, 0, 2, 0}},
+          {1, "ac3", 0, 0, 0, 0, 0, false, 1, 44100}},
          8},
+        {"cut.ts", false, false,
+         {{2, "H.264 (AVC)", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "MPEG Layer 2", 0, 0, 0, 0, 0, false, 1, 44100}},
+         11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
