@@ -413,7 +413,7 @@ TEST_F(Analysis, MutatedListingsAreReadWithoutFault)
     };
     for (const LineCase& c : lineCases)
         seeds << QString::fromUtf8(c.line);
-    const QStringList pieces = {"Stream #0:", "Audio: ", "Video: ", ", ", "(", ")", "[", "]", ":", "x", " ", "SAR ",
+    const QStringList pieces = {"Stream #0:", "Could not find codec parameters for stream", "Audio: ", "Video: ", ", ", "(", ")", "[", "]", ":", "x", " ", "SAR ",
                                 " kb/s", " fps", " tbr", "k", "Hz", "channels", "9999999999", "1e99", "-", ".", "N/A",
                                 "  Duration: ", "start: ", "first", "(attached pic)", "Input #0, avi,", "none", "0x"};
     std::mt19937 random(7);
@@ -435,6 +435,7 @@ TEST_F(Analysis, MutatedListingsAreReadWithoutFault)
             lines << line;
         }
         SCOPED_TRACE(lines.join(u'\n').toStdString());
+        EXPECT_NO_THROW(modAnalysis::hasUnprobedStream(lines, path));
         EXPECT_NO_THROW(modAnalysis::readListing(lines, path));
         EXPECT_NO_THROW(modAnalysis::readMpegListing(lines, path));
         EXPECT_NO_THROW(modAnalysis::readMeasuredDuration(lines, 25));
