@@ -260,6 +260,19 @@ void readStreamLine(const QString& text, analysisListing& listing, const QString
         readVideoLine(text, fields, s, listing);
 }
 
+// "displaymatrix: rotation of -90.00 degrees" in a stream's side data (a phone's upright video):
+// the analyser turns such a picture when it decodes it, so a quarter turn swaps the stream's size.
+void readRotation(const QString& text, streamEntry& s)
+{
+    static const QRegularExpression rotation(QStringLiteral("^displaymatrix: rotation of (-?\\d{1,3}(\\.\\d+)?) degrees$"));
+    const QRegularExpressionMatch m = rotation.match(text);
+    if (!m.hasMatch() || std::lround(std::fabs(m.captured(1).toDouble()) / 90) % 2 == 0)
+        return;
+    std::swap(s.Width, s.Height);
+    if (s.pixelAR != 0 && s.pixelAR != 1)
+        s.pixelAR = 1 / s.pixelAR;
+}
+
 // "Input #0, matroska,webm, from '...':": the container's names.
 void readInputLine(const QString& line, analysisListing& listing)
 {
@@ -302,6 +315,7 @@ analysisListing readListing(const QStringList& lines, const QString& myFile)
 {
     analysisListing listing;
     bool hasInput = false;
+    qsizetype latestVideo = -1;  // the record of the latest stream line, when it is a video's
     // Line 1 is the runner's command line.
     for (qsizetype i = 1; i < lines.size() && !listing.failed; ++i) {
         const QString line = ownText(lines[i], myFile);
@@ -313,7 +327,13 @@ analysisListing readListing(const QStringList& lines, const QString& myFile)
         } else if (line.startsWith(QStringLiteral("  Duration: "))) {
             readDurationLine(line, listing);
         } else if (line.trimmed().startsWith(QStringLiteral("Stream #"))) {
+            const qsizetype before = listing.streams.size();
             readStreamLine(line.trimmed(), listing, myFile);
+            latestVideo = listing.streams.size() > before && listing.streams.last().Type == streamType::video
+                              ? listing.streams.size() - 1
+                              : -1;
+        } else if (latestVideo >= 0) {
+            readRotation(line.trimmed(), listing.streams[latestVideo]);
         }
     }
     if (!hasInput)

@@ -174,6 +174,39 @@ TEST_F(Analysis, EachStreamLineOldAndNewGivesItsRecord)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(Analysis, AQuarterTurnedPictureSwapsItsSize)
+{
+    const QString video = QStringLiteral("  Stream #0:0[0x1](und): Video: h264 (High), yuv420p(progressive), 720x576 [SAR 64:45 "
+                                         "DAR 16:9], 25 fps, 25 tbr, 12800 tbn (default)");
+    const struct {
+        const char* sideData;
+        int Width, Height;
+        float pixelAR;
+    } cases[] = {
+        {"      displaymatrix: rotation of -90.00 degrees", 576, 720, 576.0f / 1024},
+        {"      displaymatrix: rotation of 270.00 degrees", 576, 720, 576.0f / 1024},
+        {"      displaymatrix: rotation of -180.00 degrees", 720, 576, 1024.0f / 576},
+        // A tag of the file is no side data.
+        {"      displaymatrix   : rotation of -90.00 degrees", 720, 576, 1024.0f / 576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sideData);
+        const auto found = modAnalysis::readListing(
+            listing({video, QStringLiteral("    Side data:"), QString::fromUtf8(c.sideData)}), QStringLiteral("/media/clip.avi"));
+        ASSERT_EQ(found.streams.size(), 1);
+        EXPECT_EQ(found.streams[0].Width, c.Width);
+        EXPECT_EQ(found.streams[0].Height, c.Height);
+        EXPECT_FLOAT_EQ(found.streams[0].pixelAR, c.pixelAR);
+    }
+    // The side data of a later audio stream does not turn the video before it.
+    const auto audioAfter = modAnalysis::readListing(
+        listing({video, QStringLiteral("  Stream #0:1: Audio: aac (LC), 48000 Hz, stereo, fltp, 128 kb/s"),
+                 QStringLiteral("      displaymatrix: rotation of -90.00 degrees")}),
+        QStringLiteral("/media/clip.avi"));
+    ASSERT_EQ(audioAfter.streams.size(), 2);
+    EXPECT_EQ(audioAfter.streams[0].Width, 720);
+}
+
 TEST_F(Analysis, UnusableAudioIsRefusedWithAMessageAndTheRestIsKept)
 {
     const auto found = modAnalysis::readListing(
@@ -402,6 +435,7 @@ TEST_F(Analysis, MutatedListingsAreReadWithoutFault)
         QStringLiteral("  Duration: N/A, bitrate: N/A"),
         QStringLiteral("  Stream #0:0[0x1bf]: Data: dvd_nav_packet"),
         QStringLiteral("    Side data:"),
+        QStringLiteral("      displaymatrix: rotation of -90.00 degrees"),
         QStringLiteral("      cpb: bitrate max/min/avg: 0/0/0 buffer size: 1425408 vbv_delay: N/A"),
         QStringLiteral("  Stream #0:1[0x1e0]: Video: dvvideo (dvsd / 0x64737664), yuv420p, 720x576 [SAR 16:15 DAR 4:3], 29387 "
                        "kb/s, SAR 1:1 DAR 5:4, 25 fps, 25 tbr, 25 tbn"),

@@ -66,6 +66,7 @@ const Fixture fixtures[] = {
     {"hevc.mp4", video() + audio() + QStringList{"-c:v", "libx265", "-x265-params", "log-level=error", "-c:a", "aac"}},
     {"audio.dts", audio() + QStringList{"-ac", "6", "-c:a", "dca", "-strict", "-2"}},
     {"audio.flac", audio() + QStringList{"-c:a", "flac"}},
+    {"upright.mp4", video() + QStringList{"-c:v", "libx264"}},
     {"gop.ts", QStringList{"-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=12", "-f", "lavfi", "-i",
                            "sine=duration=12", "-c:v", "libx264", "-g", "125", "-sc_threshold", "0", "-c:a", "mp2", "-f",
                            "mpegts"}},
@@ -110,6 +111,14 @@ protected:
         // comes after the seconds a first probe reads.
         const QByteArray gop = testSupport::readBytes(media_->file("gop.ts"));
         testSupport::writeBytes(media_->file("cut.ts"), gop.mid(gop.size() / 188 / 12 * 188));
+        // A phone's upright video: the picture is stored lying and the track's matrix turns it.
+        QByteArray upright = testSupport::readBytes(media_->file("upright.mp4"));
+        const qsizetype track = upright.indexOf("tkhd");
+        ASSERT_GT(track, 0);
+        const char quarterTurn[36] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, char(0xFF), char(0xFF), 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0};
+        upright.replace(track + 44, 36, QByteArray(quarterTurn, 36));
+        testSupport::writeBytes(media_->file("upright.mp4"), upright);
         const QString data = testSupport::programDir() + QStringLiteral("data/");
         audioMaps = modUtil::loadDictionary(data + QStringLiteral("audiomaps.txt"));
         videoMaps = modUtil::loadDictionary(data + QStringLiteral("videomaps.txt"));
@@ -217,6 +226,7 @@ TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
          {{2, "mpeg2video", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "ac3", 0, 0, 0, 0, 0, false, 1, 44100},
           {1, "ac3", 0, 0, 0, 0, 0, false, 1, 44100}},
          8},
+        {"upright.mp4", false, false, {{2, "H.264 (AVC)", 240, 320, 25, 0.75f, 1, false, 0, 0}}},
         {"cut.ts", false, false,
          {{2, "H.264 (AVC)", 352, 288, 25, 352.0f / 288, 1, false, 0, 0}, {1, "MPEG Layer 2", 0, 0, 0, 0, 0, false, 1, 44100}},
          11},
@@ -372,7 +382,7 @@ TEST_F(OpenFile, StreamThumbnailsAreGrabbedFromTheFileAtTheirSizes)
     const struct {
         const char* name;
         int32_t width, height;
-    } cases[] = {{"hd.avi", 340, 192}, {"interlaced.mpg", 320, 256}, {"mpeg2-mp2.mpg", 314, 256}};
+    } cases[] = {{"hd.avi", 340, 192}, {"interlaced.mpg", 320, 256}, {"mpeg2-mp2.mpg", 314, 256}, {"upright.mp4", 192, 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clsSource source;
