@@ -266,7 +266,9 @@ void readRotation(const QString& text, streamEntry& s)
 {
     static const QRegularExpression rotation(QStringLiteral("^displaymatrix: rotation of (-?\\d{1,3}(\\.\\d+)?) degrees$"));
     const QRegularExpressionMatch m = rotation.match(text);
-    if (!m.hasMatch() || std::lround(std::fabs(m.captured(1).toDouble()) / 90) % 2 == 0)
+    // Only a quarter turn, either way, changes the frame's shape; the analyser turns other angles
+    // within the frame.
+    if (!m.hasMatch() || std::fabs(std::fmod(std::fabs(m.captured(1).toDouble()), 180) - 90) > 1)
         return;
     std::swap(s.Width, s.Height);
     if (s.pixelAR != 0 && s.pixelAR != 1)

@@ -186,6 +186,7 @@ TEST_F(Analysis, AQuarterTurnedPictureSwapsItsSize)
         {"      displaymatrix: rotation of -90.00 degrees", 576, 720, 576.0f / 1024},
         {"      displaymatrix: rotation of 270.00 degrees", 576, 720, 576.0f / 1024},
         {"      displaymatrix: rotation of -180.00 degrees", 720, 576, 1024.0f / 576},
+        {"      displaymatrix: rotation of 45.00 degrees", 720, 576, 1024.0f / 576},
         // A tag of the file is no side data.
         {"      displaymatrix   : rotation of -90.00 degrees", 720, 576, 1024.0f / 576},
     };
