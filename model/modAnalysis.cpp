@@ -75,11 +75,22 @@ QStringList splitFields(const QString& text)
 // The codec is the first word of its field: "aac (LC) (mp4a / 0x6134706D)" is aac.
 QString firstWord(const QString& field) { return field.section(u' ', 0, 0); }
 
+// The number a listing text begins with; 0 when there is none or it is beyond any range (the
+// listing is outside input, and no figure in it may end the analysis).
+double listingNumber(const QString& text)
+{
+    try {
+        return Val(text);
+    } catch (const clsError&) {
+        return 0;
+    }
+}
+
 // The whole number that a field begins with ("48000 Hz", "448 kb/s"); 0 when there is none or it
 // does not fit.
 int32_t wholeNumber(const QString& field)
 {
-    const double value = Val(firstWord(field));
+    const double value = listingNumber(firstWord(field));
     if (!(std::fabs(value) <= std::numeric_limits<int32_t>::max()))
         return 0;
     return CLng(value);
@@ -90,7 +101,7 @@ int32_t wholeNumber(const QString& field)
 float frameRate(const QString& text)
 {
     const QString word = firstWord(text.trimmed());
-    double value = Val(word);
+    double value = listingNumber(word);
     if (word.endsWith(u'k'))
         value *= 1000;
     const float rate = static_cast<float>(value);
@@ -307,7 +318,7 @@ void readDurationLine(const QString& line, analysisListing& listing)
     const qsizetype start = line.indexOf(QStringLiteral("start: "));
     if (start >= 0) {
         const qsizetype end = line.indexOf(u',', start + 7);
-        listing.startTime = static_cast<float>(Val(line.mid(start + 7, end < 0 ? -1 : end - start - 7)));
+        listing.startTime = static_cast<float>(listingNumber(line.mid(start + 7, end < 0 ? -1 : end - start - 7)));
     }
 }
 
