@@ -86,6 +86,12 @@ double listingNumber(const QString& text)
     }
 }
 
+// A figure as a single-precision value; 0 when it does not fit (only a damaged listing holds one).
+float single(double value)
+{
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0;
+}
+
 // The whole number that a field begins with ("48000 Hz", "448 kb/s"); 0 when there is none or it
 // does not fit.
 int32_t wholeNumber(const QString& field)
@@ -101,10 +107,7 @@ int32_t wholeNumber(const QString& field)
 float frameRate(const QString& text)
 {
     const QString word = firstWord(text.trimmed());
-    double value = listingNumber(word);
-    if (word.endsWith(u'k'))
-        value *= 1000;
-    const float rate = static_cast<float>(value);
+    const float rate = single(listingNumber(word) * (word.endsWith(u'k') ? 1000 : 1));
     if (rate == 23.98f)
         return 23.976f;
     return rate;
@@ -318,7 +321,7 @@ void readDurationLine(const QString& line, analysisListing& listing)
     const qsizetype start = line.indexOf(QStringLiteral("start: "));
     if (start >= 0) {
         const qsizetype end = line.indexOf(u',', start + 7);
-        listing.startTime = static_cast<float>(listingNumber(line.mid(start + 7, end < 0 ? -1 : end - start - 7)));
+        listing.startTime = single(listingNumber(line.mid(start + 7, end < 0 ? -1 : end - start - 7)));
     }
 }
 

@@ -81,6 +81,9 @@ const LineCase lineCases[] = {
     // A ratio that is not two whole numbers is no aspect (and cannot overflow).
     {"Stream #0.0: Video: mpeg2video, yuv420p, 720x576 [PAR 1e99:1 DAR 4:3], 25 tbr", 1, 2, 0, "mpeg2video", 0, 0, 0,
      720, 576, 25, 0, false},
+    // Numbers beyond any range, which only a damaged listing holds, read as none.
+    {"Stream #0.1: Audio: ac3, 48000 Hz, 5.1, s16, 1e999 kb/s", 1, 1, 1, "ac3", 48000, 6, 0, 0, 0, 0, 0, false},
+    {"Stream #0.0: Video: mpeg4, yuv420p, 320x240, 1e99 tbr", 1, 2, 0, "MPEG-4 Part 2", 0, 0, 0, 320, 240, 0, 0, false},
 
     // ffmpeg 5.1.
     {"  Stream #0:0: Video: h264 (High 4:4:4 Predictive), yuv444p(tv, progressive), 320x240 [SAR 1:1 DAR 4:3], 25 fps, "
