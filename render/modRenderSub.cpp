@@ -58,22 +58,6 @@ QSize blockSize(const clsSubBlock& block)
             roundUpEven(toLong(measure.getTextHeight(renderFont.get(), block.Text) + border))};
 }
 
-// Every pixel of the 32-bit scratch becomes the nearest of the four subpicture colours, so that no
-// bitmap ever holds a fifth index: the subpicture multiplexer skips a picture of five colours.
-void matchColors(const QImage& scratch, QImage& bitmap)
-{
-    QList<QRgb> colors;
-    for (int32_t i = 0; i < colorsUsed; ++i)
-        colors.append(gdiDrawing::toQRgb(paletteColor(i)));
-    gdiDrawing::paletteMatcher matcher(colors);
-    for (int y = 0; y < scratch.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        uchar* to = bitmap.scanLine(y);
-        for (int x = 0; x < scratch.width(); ++x)
-            to[x] = matcher.nearest(from[x]);
-    }
-}
-
 // The centre part of the bitmap that fits a frame of width by height; the bitmap itself when it
 // fits already. Null when the smaller image cannot be made.
 std::unique_ptr<clsGDIImage> cutToFrame(std::unique_ptr<clsGDIImage> bitmap, int32_t width, int32_t height)
@@ -209,7 +193,9 @@ std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& tit
     if (!bitmap->createNew(w, h, 8, renderPalette.data(), backIndex))
         return nullptr;
     bitmap->setPalette(renderPalette.data());
-    matchColors(scratch.hDC(), *bitmap->Handle());
+    // Only the four colours: the subpicture multiplexer skips a picture that uses a fifth.
+    if (!gdiDrawing::matchColors(*bitmap->Handle(), scratch.hDC(), colorsUsed))
+        return nullptr;
     // What came out as the outline colour is surrounding, not outline yet: the outline is grown
     // from the text pixels over the background.
     if (!bitmap->colorReplace(outlineIndex, backIndex) || !bitmap->renderOutline(renderOutline, textIndex, backIndex, outlineIndex))
