@@ -49,13 +49,15 @@ int32_t roundUpEven(int32_t value) { return toLong(double(value) + (value & 1));
 int32_t frameHeight(const clsTitle& title) { return CLng(title.encodeInfo()->Item(QStringLiteral("Height"))); }
 
 // The size of a block's bitmap before any cut to the frame: the text with its outline on every
-// side, each side even.
+// side, each side even. With nothing to draw (an empty entry without an outline) the smallest even
+// picture, which stays all background.
 QSize blockSize(const clsSubBlock& block)
 {
     const clsGDIImage measure;
     const double border = 2.0 * renderOutline;
-    return {roundUpEven(toLong(measure.getTextWidth(renderFont.get(), block.Text) + border)),
-            roundUpEven(toLong(measure.getTextHeight(renderFont.get(), block.Text) + border))};
+    const QSize size(roundUpEven(toLong(measure.getTextWidth(renderFont.get(), block.Text) + border)),
+                     roundUpEven(toLong(measure.getTextHeight(renderFont.get(), block.Text) + border)));
+    return size.width() > 0 && size.height() > 0 ? size : QSize(2, 2);
 }
 
 // The centre part of the bitmap that fits a frame of width by height; the bitmap itself when it
@@ -171,10 +173,7 @@ std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& tit
 {
     const int32_t frameW = subpictureWidth;
     const int32_t frameH = frameHeight(title);
-    QSize size = blockSize(block);
-    // Nothing to draw (an empty entry without an outline): the smallest even picture, all background.
-    if (size.width() <= 0 || size.height() <= 0)
-        size = QSize(2, 2);
+    const QSize size = blockSize(block);
     const int32_t w = size.width();
     const int32_t h = size.height();
 

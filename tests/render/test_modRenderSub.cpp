@@ -335,6 +335,7 @@ TEST_F(modRenderSubTest, entriesWithNothingToDrawGiveBackgroundOnly)
         EXPECT_EQ(bitmap->Width(), side);
         EXPECT_EQ(bitmap->Height(), side);
         EXPECT_EQ(indicesOf(*bitmap), QSet<int>{0});
+        EXPECT_EQ(getBlockWidth(block), side);
         EXPECT_EQ(block.oY, 576 - 40 - side);
     }
 }
