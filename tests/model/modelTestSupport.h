@@ -112,15 +112,16 @@ protected:
     {
         savedDataPath_ = dataPath;
         dataPath = data_.path();
-        mainLog = std::make_unique<clsLog>();
-        mainLog->Start(data_.file("vorlan.log"), false, false);
-        configuration = std::make_unique<clsConfiguration>();
+        // Loaded before the main log starts, so that the log holds only the test's own lines.
         const QString dictionaries = testSupport::programDir() + "data/";
         if (!audioMaps) {
             audioMaps = modUtil::loadDictionary(dictionaries + "audiomaps.txt");
             videoMaps = modUtil::loadDictionary(dictionaries + "videomaps.txt");
             colorSpaces = modUtil::loadDictionary(dictionaries + "colorspaces.txt");
         }
+        mainLog = std::make_unique<clsLog>();
+        mainLog->Start(data_.file("vorlan.log"), false, false);
+        configuration = std::make_unique<clsConfiguration>();
         if (!cpuInfo)
             cpuInfo = std::make_unique<clsCPUDetect>();
         frmDialog::install(this);
