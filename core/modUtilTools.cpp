@@ -143,7 +143,7 @@ bool unzipFile(const QString& archivePath, const QString& folderPath)
 
 void deleteFile(const QString& path)
 {
-    logLine(QStringLiteral("Attempting to delete ") + path, 0);
+    logLine(QStringLiteral("Attempting to delete ") + modPipes::visibleText(path), 0);
     const QFileInfo info(path);
     if (info.fileName().contains(u'*')) {
         const QRegularExpression pattern = namePattern(info.fileName());

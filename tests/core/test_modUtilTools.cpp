@@ -139,15 +139,16 @@ TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)
 {
-    makeFiles(dir.path(), {"a1.m2v", "a2.m2v", "b.m2v", "a?.txt"});
+    makeFiles(dir.path(), {"a1.m2v", "a2.m2v", "b.m2v", "a?.txt", "two\nlines.m2v"});
     const QByteArray log = logOf([&] {
         modUtil::deleteFile(dir.file("absent.txt"));
         modUtil::deleteFile(dir.file("a*.m2v"));
         modUtil::deleteFile(dir.file("b?.m2v")); // "?" alone is a plain name
+        modUtil::deleteFile(dir.file("two\nlines.m2v")); // one log line, the line end shown
     });
     EXPECT_EQ(log, ("Attempting to delete " + dir.file("absent.txt") + "\r\n    File does not exist.\r\n" +
                     "Attempting to delete " + dir.file("a*.m2v") + "\r\n" + "Attempting to delete " + dir.file("b?.m2v") +
-                    "\r\n    File does not exist.\r\n")
+                    "\r\n    File does not exist.\r\n" + "Attempting to delete " + dir.file("two\u240Alines.m2v") + "\r\n")
                        .toUtf8());
     EXPECT_EQ(tree(dir.path()).keys(), QStringList({"a?.txt", "b.m2v"}));
 
