@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
-#include <cstring>
 
 namespace modMain {
 
@@ -54,18 +53,7 @@ void log(const QString& text, int indent = 0)
 // Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
 bool shutDownPending = false;
 
-// A kill, a Ctrl-C, the end of the session or a time limit. This runs in the event loop, never in
-// the signal handler: the running tool is ended by its runner (which sees the signal too), every
-// event loop stops, and the program shuts down the normal way once control is back where the loop
-// ran (or at the end of start-up).
-void terminationSignal(int signal)
-{
-    log(QStringLiteral("Signal ") + QString::number(signal) + QStringLiteral(" (") +
-        QString::fromLocal8Bit(strsignal(signal)) +
-        QStringLiteral(") received: ending the running tool and shutting down."));
-    childKillRequested = true;
-    QCoreApplication::exit(0);
-}
+
 
 QString withSlash(QString folder)
 {
@@ -294,7 +282,7 @@ bool Main(const QString& commandLine)
 {
     exitCode_ = 0;
     shutDownPending = true;
-    terminationSignals::install(terminationSignal);
+    terminationSignals::install(handleTerminationSignal);
     try {
         if (!startUp(commandLine))
             return false;

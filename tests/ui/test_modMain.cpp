@@ -139,6 +139,22 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
               QFileInfo(defaultBrowseDir).isDir() ? defaultBrowseDir : testSupport::programDir());
 }
 
+TEST(modMain, shutDownRunsOnce)
+{
+    // Before any start-up, and again after the one that ended the program (the main window's
+    // unload calls it too): nothing happens, nothing is written.
+    modMain::shutDown(false);
+    TempFolder data, temp;
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    const QByteArray log = testSupport::readBytes(data.file("vorlan.log"));
+    const QByteArray settings = testSupport::readBytes(data.file("vorlan.cfg"));
+    modMain::shutDown(true);
+    modMain::shutDown(false);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.log")), log);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), settings);
+    EXPECT_EQ(modMain::exitCode(), 0);
+}
+
 TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
 {
     struct Case {
