@@ -373,7 +373,7 @@ void startHost(Host& host, const QString& tool, const QString& folder, int prior
 {
     host.folder = folder;
     QStringList args = {tool, folder, QString::number(priorityIndex)};
-    QString program = QStringLiteral(VORLAN_TEST_HELPER_DIR "runnerHost");
+    QString program = QStringLiteral(VORLAN_TESTS_BINARY_DIR "runnerHost");
     // Root may raise a priority; without the capability it is refused as to an ordinary user.
     if (withoutNiceRights && geteuid() == 0) {
         args.prepend(program);
