@@ -14,6 +14,7 @@
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "model/clsProject.h"
 #include "render/clsGDIImage.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
@@ -67,6 +68,7 @@ QString absoluteFolder(const QString& folder) { return withSlash(QFileInfo(folde
 // The global objects, in the order shut-down releases them.
 void releaseClasses()
 {
+    project.reset();
     for (auto* dictionary : {&langCodes, &countries, &colorSpaces, &codePages, &audioMaps, &videoMaps})
         dictionary->reset();
     burnerList.reset();
@@ -254,6 +256,9 @@ bool startUp(const QString& commandLine)
     noThumbnailImage = std::make_unique<clsGDIImage>();
     noThumbnailImage->openFrom(appPath + QStringLiteral("data/nothumbnail.bmp"));
 
+    log(QStringLiteral("Creating blank project..."));
+    project = std::make_unique<clsProject>();
+
     frmStatus::Load();
     modUtil::applySystemFont();
 
@@ -300,9 +305,10 @@ void shutDown(bool endProgram)
     if (!shutDownPending)
         return;
     shutDownPending = false;
-    if (configuration && commonDialog) {
+    if (project && configuration && commonDialog) {
         log(QStringLiteral("Saving configuration..."));
         writePlacement();
+        configuration->WriteSetting(QStringLiteral("lastOutputDir"), project->destinationDir);
         configuration->WriteSetting(QStringLiteral("lastBrowseDir"), commonDialog->lastFolder());
     }
 
