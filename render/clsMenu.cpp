@@ -18,7 +18,10 @@
 #include "render/modGDI.h"
 #include "render/modPicture.h"
 #include "render/modRenderMenu.h"
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
