@@ -121,6 +121,15 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
+// A status line too long for its label (a deep path) loses its middle, not its end; the whole
+// text stays in the tooltip.
+void showLine(QLabel* line, const QString& text)
+{
+    const QString shown = line->fontMetrics().elidedText(text, Qt::ElideMiddle, line->width());
+    line->setText(shown);
+    line->setToolTip(shown == text ? QString() : text);
+}
+
 // Texts of the run may hold CR LF between lines; a label breaks at LF alone.
 QString shownLines(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
@@ -309,9 +318,9 @@ void Window::resetStatus()
     prgBarControl->hide();
 }
 
-void Window::setStatus(const QString& message) { lblStatus->setText(message); }
+void Window::setStatus(const QString& message) { showLine(lblStatus, message); }
 
-void Window::setSubStatus(const QString& message) { lblSubStatus->setText(message); }
+void Window::setSubStatus(const QString& message) { showLine(lblSubStatus, message); }
 
 void Window::Advance()
 {
