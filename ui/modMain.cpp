@@ -21,12 +21,14 @@
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
+#include "platform/terminationSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 
 namespace modMain {
 
@@ -44,7 +46,27 @@ struct windowPlacement {
 };
 windowPlacement mainWindow;
 
-void log(const QString& text, int indent = 0) { mainLog->Add(text, indent); }
+void log(const QString& text, int indent = 0)
+{
+    if (mainLog)
+        mainLog->Add(text, indent);
+}
+
+// Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
+bool shutDownPending = false;
+
+// A kill, a Ctrl-C, the end of the session or a time limit. This runs in the event loop, never in
+// the signal handler: the running tool is ended by its runner (which sees the signal too), every
+// event loop stops, and the program shuts down the normal way once control is back where the loop
+// ran (or at the end of start-up).
+void terminationSignal(int signal)
+{
+    log(QStringLiteral("Signal ") + QString::number(signal) + QStringLiteral(" (") +
+        QString::fromLocal8Bit(strsignal(signal)) +
+        QStringLiteral(") received: ending the running tool and shutting down."));
+    childKillRequested = true;
+    QCoreApplication::exit(0);
+}
 
 QString withSlash(QString folder)
 {
@@ -81,6 +103,7 @@ void unloadForms()
 // go without a further step; the settings file is not written.
 void endAtOnce(int code)
 {
+    shutDownPending = false;
     releaseClasses();
     unloadForms();
     configuration.reset();
@@ -275,6 +298,8 @@ void startupFailure(const clsError& error, int lastError)
 bool Main(const QString& commandLine)
 {
     exitCode_ = 0;
+    shutDownPending = true;
+    terminationSignals::install(terminationSignal);
     try {
         if (!startUp(commandLine))
             return false;
@@ -289,7 +314,10 @@ bool Main(const QString& commandLine)
 
 void shutDown(bool endProgram)
 {
-    if (project && configuration) {
+    if (!shutDownPending)
+        return;
+    shutDownPending = false;
+    if (project && configuration && commonDialog) {
         log(QStringLiteral("Saving configuration..."));
         writePlacement();
         configuration->WriteSetting(QStringLiteral("lastOutputDir"), project->destinationDir);
@@ -302,12 +330,14 @@ void shutDown(bool endProgram)
     unloadForms();
     privateTempFolder.reset();
 
-    try {
-        configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
-    } catch (const clsError& error) {
-        log(error.message());
+    if (configuration) {
+        try {
+            configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
+        } catch (const clsError& error) {
+            log(error.message());
+        }
+        configuration.reset();
     }
-    configuration.reset();
 
     log(QStringLiteral("Destroying application mutex"));
     modUtil::releaseAppMutex();
