@@ -11,13 +11,17 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modPower.h"
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "core/modUtilTools.h"
+#include "encode/modEncode.h"
 #include "model/clsProject.h"
 #include "render/clsGDIImage.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
+#include "ui/frmProgress.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
@@ -64,6 +68,8 @@ void terminationSignal(int signal)
     log(QStringLiteral("Signal ") + QString::number(signal) + QStringLiteral(" (") +
         QString::fromLocal8Bit(strsignal(signal)) +
         QStringLiteral(") received: ending the running tool and shutting down."));
+    // An encoding run stops as after the user's confirmed Abort.
+    modEncode::abortRequested = -1;
     childKillRequested = true;
     QCoreApplication::exit(0);
 }
@@ -97,6 +103,7 @@ void unloadForms()
 {
     frmDialog::Unload();
     frmStatus::Unload();
+    frmProgress::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -161,6 +168,8 @@ bool startUp(const QString& commandLine)
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
     modStreamThumbs::install();
+    modEncode::installOutputParsers();
+    modPower::install(&modPower::systemActions());
     debugLog = std::make_unique<clsDebug>();
     const Dictionary& switches = parameters->Switches;
     // Known as soon as the switches are: even the folder messages of an unattended run wait for no one.
@@ -272,6 +281,7 @@ bool startUp(const QString& commandLine)
     project = std::make_unique<clsProject>();
 
     frmStatus::Load();
+    frmProgress::Load();
     modUtil::applySystemFont();
 
     readPlacement();
@@ -293,6 +303,15 @@ void startupFailure(const clsError& error, int lastError)
     endAtOnce(1);
 }
 
+// The encode of an unattended run, until the main window's own start of an encode (with its
+// checks and clean-up) takes its place: the destination folder is made, and the stages delete
+// the stale outputs they judge.
+void startEncode()
+{
+    modUtil::createFolderPath(project->destinationDir);
+    modEncode::encodeProject();
+}
+
 } // namespace
 
 bool Main(const QString& commandLine)
@@ -305,6 +324,18 @@ bool Main(const QString& commandLine)
             return false;
     } catch (const clsError& error) {
         startupFailure(error, errno);
+        return false;
+    }
+    if (unattended) {
+        log(QStringLiteral("Running in unattended mode, starting encoding."));
+        // A termination signal during start-up leaves nothing to encode.
+        if (!terminationSignals::received())
+            startEncode();
+        // Only a run that finished ends the program with success; a failed, aborted or stopped
+        // one must not look like a good disc to whatever started it.
+        const int code = modEncode::lastOutcome() == modEncode::runOutcome::finished ? 0 : 1;
+        shutDown(true);
+        exitCode_ = code;
         return false;
     }
     // Without the main window there is no one to hand the run to: it ends here.

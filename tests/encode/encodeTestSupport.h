@@ -4,6 +4,7 @@
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "core/modPower.h"
+#include "encode/modEncodeStages.h"
 #include "encode/modEncodeWindows.h"
 #include "model/clsProject.h"
 #include "support/testSupport.h"
@@ -122,6 +123,28 @@ public:
 
 private:
     testSupport::TempFolder folder_;
+};
+
+// While it lives the run's budget and duration are fixed figures and its stages are whatever the
+// test puts into stages(); afterwards the run's routines are as they were.
+class testRoutines {
+public:
+    testRoutines() : saved_(modEncode::runRoutines())
+    {
+        modEncode::runRoutines().budget = [] {
+            auto budget = Dictionary::create();
+            budget->Add(QStringLiteral("discSize"), int32_t(4596736));
+            budget->Add(QStringLiteral("sizeUsed"), int32_t(4405104));
+            budget->Add(QStringLiteral("avgBitRate"), int32_t(4676));
+            return budget;
+        };
+        modEncode::runRoutines().duration = [] { return 5400.5f; };
+    }
+    ~testRoutines() { modEncode::runRoutines() = saved_; }
+    std::array<modEncode::encodeStage, 8>& stages() { return modEncode::runRoutines().stages; }
+
+private:
+    modEncode::encodeRoutines saved_;
 };
 
 }

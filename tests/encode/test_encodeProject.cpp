@@ -34,37 +34,19 @@ template <int N> void testStage()
     }
 }
 
-std::shared_ptr<Dictionary> testBudget()
-{
-    auto budget = Dictionary::create();
-    budget->Add(QStringLiteral("discSize"), int32_t(4596736));
-    budget->Add(QStringLiteral("sizeUsed"), int32_t(4405104));
-    budget->Add(QStringLiteral("avgBitRate"), int32_t(4676));
-    return budget;
-}
-
-float testDuration() { return 5400.5f; }
-
-// The run's routines replaced by the test's while it lives.
-class testRoutines {
+// The run's routines with the recording test stages in.
+class testRoutines : public encodeTest::testRoutines {
 public:
-    testRoutines() : saved_(modEncode::runRoutines())
+    testRoutines()
     {
-        modEncode::encodeRoutines& routines = modEncode::runRoutines();
-        routines.budget = testBudget;
-        routines.duration = testDuration;
-        void (*const stages[])() = {testStage<1>, testStage<2>, testStage<3>, testStage<4>,
-                                    testStage<5>, testStage<6>, testStage<7>, testStage<8>};
-        for (size_t i = 0; i < routines.stages.size(); ++i)
-            routines.stages[i].routine = stages[i];
+        void (*const routines[])() = {testStage<1>, testStage<2>, testStage<3>, testStage<4>,
+                                      testStage<5>, testStage<6>, testStage<7>, testStage<8>};
+        for (size_t i = 0; i < stages().size(); ++i)
+            stages()[i].routine = routines[i];
         stagesRun.clear();
         failAt = 0;
         failWith = failure::none;
     }
-    ~testRoutines() { modEncode::runRoutines() = saved_; }
-
-private:
-    modEncode::encodeRoutines saved_;
 };
 
 // The encode log's lines without their time stamps ("hh:mm:ss: ").
