@@ -63,19 +63,16 @@ void readEncoderOutput(const QString& text)
     if (time >= 0) {
         if (const qsizetype blank = text.indexOf(u' ', time); blank >= 0) {
             float t = encoderSeconds(text.mid(time + 5, blank - time - 5)) * 10.0f;
-            const int32_t max = bar.Max();
+            const float max = bar.Max();
             if (max == 0)
                 return;
-            if (t > static_cast<float>(max))
-                t = static_cast<float>(max);
+            if (t > max)
+                t = max;
             // The percentage shown is that of the update before this one.
             const auto p = static_cast<int32_t>(nearest(static_cast<double>(bar.Value()) / max * 100));
-            if (t > 0) {
-                const auto value = static_cast<int32_t>(nearest(t));
-                if (value != bar.Value()) {
-                    bar.setValue(value);
-                    frmProgress::Refresh();
-                }
+            if (t > 0 && t != bar.Value()) {
+                bar.setValue(t);
+                frmProgress::Refresh();
             }
             frmProgress::setLblPrct(QString::number(p) + u'%');
         }

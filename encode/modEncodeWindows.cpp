@@ -6,14 +6,14 @@ namespace {
 // The bar that code moves while no progress window is installed.
 class plainBar : public iProgressBar {
 public:
-    int32_t Max() const override { return max_; }
-    void setMax(int32_t newMax) override { max_ = newMax; }
-    int32_t Value() const override { return value_; }
-    void setValue(int32_t newValue) override { value_ = newValue; }
+    float Max() const override { return max_; }
+    void setMax(float newMax) override { max_ = newMax; }
+    float Value() const override { return value_; }
+    void setValue(float newValue) override { value_ = newValue; }
 
 private:
-    int32_t max_ = 100;
-    int32_t value_ = 0;
+    float max_ = 100;
+    float value_ = 0;
 };
 
 iProgressWindow* progressWindow = nullptr;

@@ -1,14 +1,13 @@
 #pragma once
-#include <cstdint>
 
-// A progress bar that code below the windows moves: the subtitle renderer, the encoding stages and
-// the tool-output parsers. Its minimum is always 0. The progress window's bar implements it; tests
-// use a plain one.
+// The progress bar of the progress window, as code below the windows moves it. The bar starts at
+// 0 (its minimum stays 0); a stage sets Max before its work, the work sets Value as it goes. The
+// progress window implements it; tests pass a recording fake.
 class iProgressBar {
 public:
     virtual ~iProgressBar() = default;
-    virtual int32_t Max() const = 0;
-    virtual void setMax(int32_t newMax) = 0;
-    virtual int32_t Value() const = 0;
-    virtual void setValue(int32_t newValue) = 0;
+    virtual float Max() const = 0;
+    virtual void setMax(float value) = 0;
+    virtual float Value() const = 0;
+    virtual void setValue(float value) = 0;
 };

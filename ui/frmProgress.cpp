@@ -147,13 +147,13 @@ uint32_t tickCount()
     return static_cast<uint32_t>(clock.elapsed());
 }
 
-void barControl::setMax(int32_t newMax)
+void barControl::setMax(float newMax)
 {
     max_ = newMax;
     show();
 }
 
-void barControl::setValue(int32_t newValue)
+void barControl::setValue(float newValue)
 {
     value_ = newValue;
     show();
@@ -161,9 +161,12 @@ void barControl::setValue(int32_t newValue)
 
 void barControl::show()
 {
-    // A bar of range 0 would show Qt's busy animation: an empty range shows an empty bar instead.
-    bar_->setMaximum(std::max(max_, 1));
-    bar_->setValue(std::clamp(value_, 0, std::max(max_, 0)));
+    // The control counts whole steps: it shows the share of the range in ten thousandths. A range
+    // of 0 shows an empty bar (Qt would animate it as busy).
+    constexpr int steps = 10000;
+    bar_->setMaximum(steps);
+    const float share = max_ > 0 ? std::clamp(value_ / max_, 0.0f, 1.0f) : 0.0f;
+    bar_->setValue(static_cast<int>(share * steps));
 }
 
 Window::Window() : bar_(nullptr)

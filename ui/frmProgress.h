@@ -28,16 +28,16 @@ uint32_t tickCount();
 class barControl : public iProgressBar {
 public:
     explicit barControl(QProgressBar* bar) : bar_(bar) {}
-    int32_t Max() const override { return max_; }
-    void setMax(int32_t newMax) override;
-    int32_t Value() const override { return value_; }
-    void setValue(int32_t newValue) override;
+    float Max() const override { return max_; }
+    void setMax(float newMax) override;
+    float Value() const override { return value_; }
+    void setValue(float newValue) override;
 
 private:
     void show();
     QProgressBar* bar_;
-    int32_t max_ = 100;
-    int32_t value_ = 0;
+    float max_ = 100;
+    float value_ = 0;
 };
 
 // The window of an encoding run: the seven parts of the run as icons, the status lines, the bar

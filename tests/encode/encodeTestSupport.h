@@ -18,17 +18,17 @@ namespace encodeTest {
 
 class recordingBar : public iProgressBar {
 public:
-    int32_t Max() const override { return max; }
-    void setMax(int32_t newMax) override { max = newMax; }
-    int32_t Value() const override { return value; }
-    void setValue(int32_t newValue) override
+    float Max() const override { return max; }
+    void setMax(float newMax) override { max = newMax; }
+    float Value() const override { return value; }
+    void setValue(float newValue) override
     {
         value = newValue;
         values.push_back(newValue);
     }
-    int32_t max = 100;
-    int32_t value = 0;
-    std::vector<int32_t> values;
+    float max = 100;
+    float value = 0;
+    std::vector<float> values;
 };
 
 class recordingProgressWindow : public iProgressWindow {

@@ -50,7 +50,7 @@ QStringList cutAt(const QStringList& chunks, qsizetype position)
 }
 
 struct parsedState {
-    int32_t bar = 0;
+    float bar = 0;
     QString label, status, subStatus;
     float psnr = 0;
     double vtsMB = 0;
@@ -60,14 +60,14 @@ struct parsedState {
 
 // Everything a feed showed, to tell a misread from a missed token.
 struct shown {
-    std::set<int32_t> bars;
+    std::set<float> bars;
     std::set<QString> labelLines, statuses, subStatuses;
     std::set<float> psnrs;
 };
 
 class toolOutput : public ::testing::Test {
 protected:
-    parsedState feed(Parser parser, const QStringList& chunks, int32_t max, shown* seen = nullptr)
+    parsedState feed(Parser parser, const QStringList& chunks, float max, shown* seen = nullptr)
     {
         fx.progress = {};
         fx.progress.bar.max = max;
@@ -95,7 +95,7 @@ protected:
 struct recordedCase {
     const char* file;
     Parser parser;
-    int32_t max;
+    float max;
     parsedState expected;
 };
 
@@ -111,10 +111,10 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
 
     const recordedCase cases[] = {
         // 3 s at 25 fps: the bar counts tenths; the percentage is that of the update before.
-        {"ffmpeg_video_psnr.txt", modEncode::parseFfmpegOutput, 30, {30, "83%\r\n25 FPS", "", "", 46.81f, 0, 0}},
-        {"ffmpeg_video_fast.txt", modEncode::parseFfmpegOutput, 400, {400, "91%\r\n594 FPS", "", "", 0, 0, 0}},
+        {"ffmpeg_video_psnr.txt", modEncode::parseFfmpegOutput, 30, {29.6f, "83%\r\n25 FPS", "", "", 46.81f, 0, 0}},
+        {"ffmpeg_video_fast.txt", modEncode::parseFfmpegOutput, 400, {399.6f, "91%\r\n594 FPS", "", "", 0, 0, 0}},
         {"ffmpeg_audio.txt", modEncode::parseFfmpegOutput, 30, {30, "0%", "", "", 0, 0, 0}},
-        {"ffmpeg_copy.txt", modEncode::parseFfmpegOutput, 30, {30, "0%", "", "", 0, 0, 0}},
+        {"ffmpeg_copy.txt", modEncode::parseFfmpegOutput, 30, {30, "1%", "", "", 0, 0, 0}},
         {"mkvextract.txt", modEncode::parsePercentOutput, 100, {100, "", "", "", 0, 0, 0}},
         {"dvdauthor.txt", modEncode::parseDvdauthorOutput, 100,
          {96, "", "Authoring title 1 of 1...", "Fixing", 0, titleMB, 0}},
@@ -127,7 +127,7 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
         const QStringList chunks = lineChunks(text);
         shown legit;
         const parsedState whole = feed(c.parser, chunks, c.max, &legit);
-        EXPECT_EQ(whole.bar, c.expected.bar);
+        EXPECT_FLOAT_EQ(whole.bar, c.expected.bar);
         EXPECT_EQ(whole.label, c.expected.label);
         EXPECT_EQ(whole.status, c.expected.status);
         EXPECT_EQ(whole.subStatus, c.expected.subStatus);
@@ -136,7 +136,7 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
         EXPECT_EQ(whole.abort, c.expected.abort);
         legit.bars.insert(0);
         legit.psnrs.insert(0);
-        for (int32_t bar : legit.bars)
+        for (float bar : legit.bars)
             legit.labelLines.insert(QString::number(static_cast<int>(nearest(double(bar) / c.max * 100))) + u'%');
 
         // The lines that changed what is shown: a cut inside one may lose its token, a cut anywhere
@@ -163,7 +163,7 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
         for (qsizetype k = 1; k < text.size(); ++k) {
             shown seen;
             const parsedState cut = feed(c.parser, cutAt(chunks, k), c.max, &seen);
-            for (int32_t bar : seen.bars)
+            for (float bar : seen.bars)
                 ASSERT_TRUE(legit.bars.count(bar)) << "bar " << bar << " cut at " << k;
             for (const QString& line : seen.labelLines)
                 ASSERT_TRUE(line.isEmpty() || legit.labelLines.count(line)) << line.toStdString() << " cut at " << k;
@@ -182,9 +182,9 @@ struct chunkCase {
     const char* name;
     Parser parser;
     const char* chunk;
-    int32_t max, barBefore;
+    float max, barBefore;
     const char* labelBefore;
-    int32_t bar;
+    float bar;
     const char* label;
     float psnr;
 };
@@ -197,7 +197,7 @@ TEST_F(toolOutput, singleChunks)
          "frame=  250 fps= 25 q=2.0 size=    1024kB time=00:00:10.00 bitrate=838.9kbits/s", 1000, 500, "", 100,
          "50%\r\n25 FPS", noPsnr},
         {"an older encoder's time in seconds", modEncode::parseFfmpegOutput,
-         "frame=  250 fps= 25 q=2.0 size=    1024kB time=12.34 bitrate=838.9kbits/s", 1000, 500, "", 123,
+         "frame=  250 fps= 25 q=2.0 size=    1024kB time=12.34 bitrate=838.9kbits/s", 1000, 500, "", 123.4f,
          "50%\r\n25 FPS", noPsnr},
         {"a time cut by the chunk's end: only the speed", modEncode::parseFfmpegOutput,
          "frame=  250 fps= 25 q=2.0 size=    1024kB time=00:00:10.00", 1000, 500, "7%", 500, "7%\r\n25 FPS", noPsnr},
@@ -244,7 +244,7 @@ TEST_F(toolOutput, singleChunks)
         fx.progress.percent = QString::fromLatin1(c.labelBefore);
         modEncode::lastPSNR = noPsnr;
         c.parser(QString::fromLatin1(c.chunk));
-        EXPECT_EQ(fx.progress.bar.value, c.bar);
+        EXPECT_FLOAT_EQ(fx.progress.bar.value, c.bar);
         EXPECT_EQ(fx.progress.percent, QString::fromLatin1(c.label));
         EXPECT_FLOAT_EQ(modEncode::lastPSNR, c.psnr);
     }
@@ -268,7 +268,7 @@ TEST_F(toolOutput, pulldownAgainstTheFrameCount)
     struct {
         int32_t frames;
         const char* chunk;
-        int32_t bar;
+        float bar;
     } cases[] = {
         {1000, "Frame = 100\rFrame = 450\r", 45}, {0, "Frame = 450\r", 7}, {400, "Frame = 450\r", 7},
         {1000, "Frame = 450", 7},                  {1000, "Frame = 1e999\r", 7},
