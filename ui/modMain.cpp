@@ -32,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
-#include <cstring>
 
 namespace modMain {
 
@@ -59,20 +58,14 @@ void log(const QString& text, int indent = 0)
 // Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
 bool shutDownPending = false;
 
-// A kill, a Ctrl-C, the end of the session or a time limit. This runs in the event loop, never in
-// the signal handler: the running tool is ended by its runner (which sees the signal too), every
-// event loop stops, and the program shuts down the normal way once control is back where the loop
-// ran (or at the end of start-up).
+// A termination signal also stops an encoding run as the user's confirmed Abort does; the
+// program's handler does the rest.
 void terminationSignal(int signal)
 {
-    log(QStringLiteral("Signal ") + QString::number(signal) + QStringLiteral(" (") +
-        QString::fromLocal8Bit(strsignal(signal)) +
-        QStringLiteral(") received: ending the running tool and shutting down."));
-    // An encoding run stops as after the user's confirmed Abort.
     modEncode::abortRequested = -1;
-    childKillRequested = true;
-    QCoreApplication::exit(0);
+    handleTerminationSignal(signal);
 }
+
 
 QString withSlash(QString folder)
 {

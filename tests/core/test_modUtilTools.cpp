@@ -119,6 +119,24 @@ TEST_F(UtilTools, unzipFileRefusesEntriesThatLeaveTheFolderOrAreLinks)
     EXPECT_EQ(readBytes(dir.file("out/into/file.txt")), "file.txt");
 }
 
+TEST_F(UtilTools, unzipFileIsFalseWhenTheArchiverCannotStart)
+{
+    // An archiver that lists a harmless archive and then is gone, so the unpacking cannot start
+    // (no other archiver is on the PATH).
+    const QString saved = appPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", dir.file("nowhere").toUtf8());
+    appPath = dir.path();
+    QDir().mkpath(dir.file("bin"));
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = file.txt\\n'\n/bin/rm \"$0\"\n");
+    QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeBytes(dir.file("some.zip"), "PK");
+    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"));
+    appPath = saved;
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(unpacked);
+}
+
 TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)
 {
     const QString root = dir.file("dest/");

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -372,7 +373,7 @@ void startHost(Host& host, const QString& tool, const QString& folder, int prior
 {
     host.folder = folder;
     QStringList args = {tool, folder, QString::number(priorityIndex)};
-    QString program = QStringLiteral(VORLAN_TEST_HELPER_DIR "runnerHost");
+    QString program = QStringLiteral(VORLAN_TESTS_BINARY_DIR "runnerHost");
     // Root may raise a priority; without the capability it is refused as to an ordinary user.
     if (withoutNiceRights && geteuid() == 0) {
         args.prepend(program);
@@ -421,7 +422,9 @@ TEST_F(ToolRunners, aToolDoesNotOutliveTheProgramThatRunsIt)
         EXPECT_EQ(host.process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(host.output(), "ended -1 0\n");
         const QByteArray log = readBytes(folder.file("main.log"));
-        EXPECT_TRUE(log.contains("signal " + QByteArray::number(signal) + "\r\n")) << log.constData();
+        EXPECT_TRUE(log.contains("Signal " + QByteArray::number(signal) + " (" + strsignal(signal) +
+                                 ") received: ending the running tool and shutting down.\r\n"))
+            << log.constData();
         EXPECT_TRUE(log.contains("PIPE: Aborted: ending the tool and its process group\r\n")) << log.constData();
         EXPECT_EQ(output(readBytes(folder.file("tool.txt"))), "started\n");
     }

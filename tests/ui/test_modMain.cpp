@@ -143,6 +143,22 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
               QFileInfo(defaultBrowseDir).isDir() ? defaultBrowseDir : testSupport::programDir());
 }
 
+TEST(modMain, shutDownRunsOnce)
+{
+    // Before any start-up, and again after the one that ended the program (the main window's
+    // unload calls it too): nothing happens, nothing is written.
+    modMain::shutDown(false);
+    TempFolder data, temp;
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    const QByteArray log = testSupport::readBytes(data.file("vorlan.log"));
+    const QByteArray settings = testSupport::readBytes(data.file("vorlan.cfg"));
+    modMain::shutDown(true);
+    modMain::shutDown(false);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.log")), log);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), settings);
+    EXPECT_EQ(modMain::exitCode(), 0);
+}
+
 TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
 {
     struct Case {
@@ -195,6 +211,23 @@ TEST(modMain, withoutFolderSwitchesTheUsersDataFolderAndAPrivateTempFolderAreUse
     EXPECT_TRUE(QRegularExpression(runPattern(data, temp.captured(1))).match(log).hasMatch());
     // The private folder is gone after shut-down.
     EXPECT_EQ(madeIn(systemTemp), QStringList());
+}
+
+TEST(modMain, aProjectSettingThatDoesNotConvertTakesItsDefaultAndStartUpGoesOn)
+{
+    TempFolder data, temp;
+    testSupport::writeBytes(data.file("vorlan.cfg"), "volumeMod = \"loud\";\r\nlastOutputDir = 12;\r\n");
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_EQ(modMain::exitCode(), 0);
+    const QString log = logText(data.file("vorlan.log"));
+    EXPECT_TRUE(log.contains("Creating blank project...\r\n"
+                             "    Setting volumeMod is invalid; the default is used.\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Bye-bye."));
+    // The value left in the file is not the program's to change; the destination is written back.
+    const clsConfiguration settings = settingsOf(data.file("vorlan.cfg"));
+    EXPECT_EQ(settings.ReadSetting("volumeMod", Variant()).toText(), "loud");
+    EXPECT_EQ(settings.ReadSetting("lastOutputDir", Variant()).toText(), "12");
 }
 
 TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)

@@ -1,5 +1,6 @@
 // A stand-in for the running program in the tests that end it from outside: it runs one tool
-// through the piped runner, as Vorlan does, with the termination signals handled the same way.
+// through the piped runner, as Vorlan does, with the termination signals handled by the program's
+// own handler.
 // Usage: runnerHost <tool> <folder> <priority position>. The tool log and the PIPE lines of the
 // main log go into the folder; on its end the host prints "ended <exit status> <refused>", where
 // refused is 1 when the system refused the priority.
@@ -22,10 +23,7 @@ int main(int argc, char** argv)
     mainLog->Start(appPath + QStringLiteral("main.log"), false, false);
     debugLog = std::make_unique<clsDebug>();
     debugLog->setDebugMode(clsDebug::PIPE);
-    terminationSignals::install([](int signal) {
-        mainLog->Add(QStringLiteral("signal ") + QString::number(signal), 0);
-        childKillRequested = true;
-    });
+    terminationSignals::install(handleTerminationSignal);
     int status = 42;
     modPipes::runPiped(tool, {}, appPath + QStringLiteral("tool.txt"), 0, QString::fromLocal8Bit(argv[3]).toInt(), {}, {},
                        &status);
