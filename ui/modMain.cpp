@@ -66,7 +66,6 @@ void terminationSignal(int signal)
     handleTerminationSignal(signal);
 }
 
-
 QString withSlash(QString folder)
 {
     if (!folder.endsWith(u'/'))
