@@ -97,8 +97,10 @@ QString toolPath(const QString& name)
 }
 
 bool runPiped(const QString& exePath, const QStringList& args, const QString& logPath, int parserMode,
-              int priorityIndex, const QString& workDir)
+              int priorityIndex, const QString& workDir, const QStringList& extraEnvironment, int* exitStatus)
 {
+    if (exitStatus)
+        *exitStatus = -1;
     const QString folder = workDir.isEmpty() ? appPath : workDir;
     pendingPriority = -1;
     const int slice = parserMode == 2 ? shortSliceMs : sliceMs;
@@ -108,7 +110,7 @@ bool runPiped(const QString& exePath, const QStringList& args, const QString& lo
 
     childKillRequested = false;
     process::ChildProcess tool;
-    const process::StartFailure failure = tool.start(exePath, args, folder, true, niceValue(priorityIndex));
+    const process::StartFailure failure = tool.start(exePath, args, folder, true, niceValue(priorityIndex), extraEnvironment);
     if (failure != process::StartFailure::None)
         raiseStartFailure(failure, tool.systemError());
 
@@ -145,6 +147,8 @@ bool runPiped(const QString& exePath, const QStringList& args, const QString& lo
     }
     while (readOnce())
         processWindowMessages();
+    if (exitStatus)
+        *exitStatus = tool.exitStatus();
     return true;
 }
 

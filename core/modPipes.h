@@ -37,10 +37,14 @@ QString toolPath(const QString& name);
 // with standard output and standard error joined. Everything it writes goes to a new tool log at
 // logPath after the line of its command, and, unless parserMode is 0, chunk by chunk to the
 // parser of the mode. The windows stay responsive meanwhile. childKillRequested ends the tool
-// with everything it started. True when the tool was started and has ended, also after an abort;
-// the exit code is not read. Raises 2001 to 2003 when the tool cannot be started (no log is made
-// then) and the file error when the log cannot be made (the tool is ended).
+// with everything it started. extraEnvironment holds "NAME=value" entries added to (or replacing
+// in) the program's environment for this one child. True when the tool was started and has ended,
+// also after an abort; *exitStatus (when given) gets the tool's exit status, -1 when a signal or
+// an abort ended it, so a caller judges the tool by it as well as by its output files. Raises 2001
+// to 2003 when the tool cannot be started (no log is made then) and the file error when the log
+// cannot be made (the tool is ended).
 bool runPiped(const QString& exePath, const QStringList& args, const QString& logPath, int parserMode,
-              int priorityIndex, const QString& workDir);
+              int priorityIndex, const QString& workDir, const QStringList& extraEnvironment = {},
+              int* exitStatus = nullptr);
 
 }

@@ -20,7 +20,8 @@ constexpr int terminateGraceMs = 500;
 // Everything the child needs, made before fork: between fork and exec the child may only make
 // plain system calls.
 struct ExecArgs {
-    ExecArgs(const QString& program, const QStringList& args, const QString& workDir)
+    ExecArgs(const QString& program, const QStringList& args, const QString& workDir,
+             const QStringList& extraEnvironment = {})
         : program(QFile::encodeName(program).toStdString()),
           workDir(QFile::encodeName(workDir).toStdString())
     {
@@ -30,11 +31,28 @@ struct ExecArgs {
         for (std::string& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
+
+        for (char** entry = environ; *entry; ++entry)
+            environment.emplace_back(*entry);
+        for (const QString& extra : extraEnvironment) {
+            const std::string entry = QFile::encodeName(extra).toStdString();
+            const size_t equals = entry.find('=');
+            if (equals == std::string::npos || equals == 0)
+                continue; // not an entry: it would name nothing or match every name
+            const std::string name = entry.substr(0, equals + 1);
+            std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+            environment.push_back(entry);
+        }
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
     }
     std::string program;
     std::string workDir;
     std::vector<std::string> words;
     std::vector<char*> argv;
+    std::vector<std::string> environment;
+    std::vector<char*> envp;
 };
 
 int retryRead(int fd, void* buffer, size_t size)
@@ -73,7 +91,7 @@ void reapChild(pid_t pid)
     if (nullFd >= 0 && dup2(nullFd, STDIN_FILENO) >= 0 && dup2(out, STDOUT_FILENO) >= 0 &&
         dup2(out, STDERR_FILENO) >= 0 && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 &&
         chdir(a.workDir.c_str()) == 0)
-        execv(a.program.c_str(), a.argv.data());
+        execve(a.program.c_str(), a.argv.data(), a.envp.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t written = write(errorFd, &error, sizeof error);
     _exit(127);
@@ -98,8 +116,9 @@ ChildProcess::~ChildProcess()
 }
 
 StartFailure ChildProcess::start(const QString& program, const QStringList& args, const QString& workDir,
-                                 bool captureOutput, int niceValue)
+                                 bool captureOutput, int niceValue, const QStringList& extraEnvironment)
 {
+    exitStatus_ = -1;
     int output[2] = {-1, -1};
     if (captureOutput) {
         if (pipe2(output, O_CLOEXEC) != 0) {
@@ -123,7 +142,7 @@ StartFailure ChildProcess::start(const QString& program, const QStringList& args
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0)
         return fail(errno);
-    const ExecArgs execArgs(program, args, workDir);
+    const ExecArgs execArgs(program, args, workDir, extraEnvironment);
     const pid_t pid = fork();
     if (pid == 0) {
         close(errorPipe[0]);
@@ -196,6 +215,7 @@ void ChildProcess::terminateGroup()
     poll(&leader, 1, terminateGraceMs);
     kill(-pid_, SIGKILL);
     reapChild(pid_);
+    exitStatus_ = -1; // ended by us, whatever the tool managed to report first
     pid_ = -1;
     ended_ = true;
 }
@@ -206,6 +226,8 @@ bool ChildProcess::hasEnded()
         siginfo_t info{};
         ended_ = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                  info.si_pid == pid_;
+        if (ended_)
+            exitStatus_ = info.si_code == CLD_EXITED ? info.si_status : -1;
     }
     return ended_ || pid_ < 0;
 }

@@ -22,8 +22,10 @@ public:
     // Starts the program in the working folder at the given nice value (a value the system refuses
     // to an ordinary user leaves the child at ours). With captureOutput, standard output and
     // standard error go into one pipe that read() empties; otherwise both go to /dev/null.
+    // extraEnvironment holds "NAME=value" entries added to our environment for this child, each
+    // replacing an entry of the same name.
     StartFailure start(const QString& program, const QStringList& args, const QString& workDir,
-                       bool captureOutput, int niceValue);
+                       bool captureOutput, int niceValue, const QStringList& extraEnvironment = {});
     int systemError() const { return systemError_; }
 
     // At most maxBytes of waiting output, without waiting; empty when nothing is waiting.
@@ -36,16 +38,19 @@ public:
     // Ends the whole group: SIGTERM, and SIGKILL after a short grace. Returns when the child has
     // ended.
     void terminateGroup();
+    // Once the child has ended: its exit status, or -1 when a signal or terminateGroup ended it.
+    // While it runs: -1.
+    int exitStatus() const { return exitStatus_; }
 
 private:
     bool hasEnded();
-    void reap();
     void closeAll();
 
     int pid_ = -1;
     int pidFd_ = -1;
     int outputFd_ = -1;
     bool ended_ = false;
+    int exitStatus_ = -1;
     int systemError_ = 0;
 };
 

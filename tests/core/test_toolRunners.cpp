@@ -314,3 +314,41 @@ TEST_F(ToolRunners, anAbortEndsTheProgramTheShellRunnerWaitsFor)
     EXPECT_TRUE(modShellEx::shellExecute(file, {}, 0, true, true));
     EXPECT_TRUE(endsWithinASecond(QString::fromUtf8(readBytes(programFolder_.file("child.txt")).trimmed()), sinceAbort));
 }
+
+TEST_F(ToolRunners, theExitStatusOfTheToolIsReported)
+{
+    const struct {
+        QByteArray body;
+        int status;
+    } cases[] = {{"exit 0\n", 0}, {"exit 3\n", 3}, {"echo x; exit 255\n", 255}, {"kill -KILL $$\n", -1}};
+    for (const auto& c : cases) {
+        int status = 42;
+        EXPECT_TRUE(modPipes::runPiped(tool("status", c.body), {}, logPath(), 0, 1, {}, {}, &status));
+        EXPECT_EQ(status, c.status) << c.body.constData();
+    }
+    // An abort gives -1, whatever the tool would have said.
+    const QString exe = tool("sleeper", "echo started\nsleep 30\nexit 0\n");
+    onChunk = [](const QString&) { childKillRequested = true; };
+    int status = 42;
+    modPipes::setOutputParser(6, [this](const QString& chunk) { onChunk(chunk); });
+    EXPECT_TRUE(modPipes::runPiped(exe, {}, logPath(), 6, 1, {}, {}, &status));
+    EXPECT_EQ(status, -1);
+}
+
+TEST_F(ToolRunners, extraEnvironmentEntriesReachOnlyThatTool)
+{
+    qputenv("VORLAN_TEST_KEPT", "kept");
+    qputenv("VORLAN_TEST_REPLACED", "old");
+    const QString exe = tool("env", "echo \"$VIDEO_FORMAT|$VORLAN_TEST_KEPT|$VORLAN_TEST_REPLACED\"\n"
+                                    "env | grep -c '^VORLAN_TEST_REPLACED='\n");
+    int status = 42;
+    EXPECT_TRUE(modPipes::runPiped(exe, {}, logPath(), 0, 1, {},
+                                   {"VIDEO_FORMAT=PAL", "VORLAN_TEST_REPLACED=new value", "no entry", "=x"}, &status));
+    EXPECT_EQ(output(readBytes(logPath())), "PAL|kept|new value\n1\n");
+    EXPECT_EQ(status, 0);
+    // The next tool, and the callers that pass no entries, see the program's own environment.
+    EXPECT_EQ(output(run(exe, {})), "|kept|old\n1\n");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VIDEO_FORMAT"));
+    qunsetenv("VORLAN_TEST_KEPT");
+    qunsetenv("VORLAN_TEST_REPLACED");
+}
