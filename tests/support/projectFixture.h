@@ -45,4 +45,24 @@ std::shared_ptr<clsSource> recordedSource(const QString& fileName, float duratio
 std::shared_ptr<clsTitle> addRecordedTitle(const QList<std::shared_ptr<clsSource>>& videos, int audioTracks = 1,
                                            int subtitles = 0);
 
+// Runs a program to its end (at most five minutes) with extra "NAME=value" environment entries;
+// its exit code, -1 when it did not start or end. output gets its standard output and error.
+int runTool(const QString& program, const QStringList& args, const QStringList& environment = {},
+            QString* output = nullptr);
+
+// Makes a multiplexed title file as the encoding run does: the lavfi picture (a source text such as
+// "testsrc2=size=352x288:rate=25") encoded to PAL MPEG-2 with the video stage's rate options at
+// rate - 50 kbit/s, one AC-3 track at 192 kbit/s per entry of trackChannels, joined by mplex.
+// True when the file was written.
+bool makeTitleFile(const QString& fileName, const QString& picture, float seconds, int32_t rate,
+                   const QList<int>& trackChannels);
+
+// Writes dvdauthor.xml of the global project into its destination folder as the authoring stage
+// frames it (the menu system's part, then each title's) and runs dvdauthor on it with the
+// project's video format. True when dvd/VIDEO_TS/VIDEO_TS.IFO was written; log gets its output.
+bool authorProject(QString* log = nullptr);
+
+// Bytes of every file under the folder.
+qint64 folderBytes(const QString& folder);
+
 }
