@@ -68,45 +68,51 @@ protected:
     }
 };
 
-TEST_F(StageSync, flashAndBeepStayTogetherThroughBothStagesAndTheMultiplexer)
+struct Container {
+    const char* name;
+    QStringList codecs;
+};
+void PrintTo(const Container& container, std::ostream* out) { *out << container.name; }
+
+// Each container in its own test, so that they run side by side.
+class StageSyncOf : public StageSync, public ::testing::WithParamInterface<Container> {};
+
+TEST_P(StageSyncOf, flashAndBeepStayTogetherThroughBothStagesAndTheMultiplexer)
 {
     project->halfRes = 1;
-    struct Container {
-        const char* name;
-        QStringList codecs;
-    };
-    const Container containers[] = {
-        {"clip.mp4", {"-c:v", "mpeg4", "-c:a", "ac3"}},
-        {"clip.mpg", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}},
-        {"clip.ts", {"-c:v", "mpeg2video", "-c:a", "ac3"}},
-        {"clip.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"}},
-    };
+    const Container& container = GetParam();
     const struct {
         const char* name;
         double audioLate, videoLate;
     } starts[] = {{"together", 0, 0}, {"audio 300 ms late", 0.3, 0}, {"video 300 ms late", 0, 0.3}};
-    for (const Container& container : containers)
-        for (const auto& start : starts) {
-            const QString file = media(QString::fromUtf8(container.name),
-                                       flash(1 - start.videoLate, 2 - start.videoLate, start.videoLate) +
-                                           beep(1 - start.audioLate, 2 - start.audioLate, start.audioLate) +
-                                           container.codecs);
-            // A picture lasts 40 ms, so a video that starts 300 ms late shows its flash up to a
-            // picture off in the source already: the stages must keep the source's own offset.
-            const double sourceOffset = beepAfterFlash(file);
-            EXPECT_LE(std::abs(sourceOffset), 41) << container.name << ", " << start.name;
-            // channelCount 1 makes the stereo AC-3 a mono re-encode; 0 keeps it, so it is copied.
-            for (const int32_t channels : {1, 0}) {
-                project->Titles.Clear();
-                project->channelCount = channels;
-                ASSERT_TRUE(addTitle(file));
-                ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
-                ASSERT_EQ(failure([] { modEncode::EncodeAudio(); }), QString());
-                const double offset = titleBeepAfterFlash() - sourceOffset;
-                EXPECT_LE(std::abs(offset), 40) << container.name << ", " << start.name
-                                                << (channels ? ", re-encoded: " : ", copied: ") << offset << " ms";
-            }
+    for (const auto& start : starts) {
+        const QString file = media(QString::fromUtf8(container.name),
+                                   flash(1 - start.videoLate, 2 - start.videoLate, start.videoLate) +
+                                       beep(1 - start.audioLate, 2 - start.audioLate, start.audioLate) +
+                                       container.codecs);
+        // A picture lasts 40 ms, so a video that starts 300 ms late shows its flash up to a
+        // picture off in the source already: the stages must keep the source's own offset.
+        const double sourceOffset = beepAfterFlash(file);
+        EXPECT_LE(std::abs(sourceOffset), 41) << container.name << ", " << start.name;
+        // channelCount 1 makes the stereo AC-3 a mono re-encode; 0 keeps it, so it is copied.
+        for (const int32_t channels : {1, 0}) {
+            project->Titles.Clear();
+            project->channelCount = channels;
+            ASSERT_TRUE(addTitle(file));
+            ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
+            ASSERT_EQ(failure([] { modEncode::EncodeAudio(); }), QString());
+            const double offset = titleBeepAfterFlash() - sourceOffset;
+            EXPECT_LE(std::abs(offset), 40) << container.name << ", " << start.name
+                                            << (channels ? ", re-encoded: " : ", copied: ") << offset << " ms";
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Containers, StageSyncOf,
+                         ::testing::Values(Container{"clip.mp4", {"-c:v", "mpeg4", "-c:a", "ac3"}},
+                                           Container{"clip.mpg", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}},
+                                           Container{"clip.ts", {"-c:v", "mpeg2video", "-c:a", "ac3"}},
+                                           Container{"clip.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"}}),
+                         [](const auto& info) { return QString::fromUtf8(info.param.name).section(u'.', 1).toStdString(); });
 
 } // namespace
