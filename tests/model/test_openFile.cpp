@@ -11,6 +11,7 @@
 #include "support/testSupport.h"
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -477,7 +478,14 @@ TEST_F(OpenFile, HostileNamesAreJustNames)
         QDir().mkpath(folder.file("in"));
         ASSERT_TRUE(QFile::copy(path, folder.file("in/") + name));
         ASSERT_TRUE(modUtil::zipFolder(archive, folder.file("in")));
-        ASSERT_TRUE(modUtil::unzipFile(archive, folder.file("out")));
+        const QRegularExpression member(QRegularExpression::anchoredPattern(QRegularExpression::escape(name)));
+        if (name.contains(u'\n')) {
+            // The archiver's listing gives one line per field, so a member name with a line break
+            // cannot be checked: such an archive is refused whole.
+            EXPECT_FALSE(modUtil::unzipFile(archive, folder.file("out"), member));
+            continue;
+        }
+        ASSERT_TRUE(modUtil::unzipFile(archive, folder.file("out"), member));
         EXPECT_EQ(QDir(folder.file("out")).entryList(QDir::Files), QStringList{name});
         EXPECT_EQ(testSupport::readBytes(folder.file("out/") + name), bytes);
     }
