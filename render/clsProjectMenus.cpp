@@ -1,6 +1,7 @@
-// The project's and its titles' parts of the authoring file (dvdauthor.xml): the video manager with
-// its first-play program and menus, and one titleset per title. They live beside the menu types
-// because the menu program chains take their button lines from the menus.
+// The menus of the project and its titles (built from a template, rendered, rescaled and written
+// out) and their parts of the authoring file (dvdauthor.xml): the video manager with its first-play
+// program and menus, and one titleset per title. These members of the model live beside the menu
+// types they drive.
 #include "core/clsDebug.h"
 #include "core/clsError.h"
 #include "core/modMain.h"
@@ -237,12 +238,13 @@ QString clsProject::generateAuthorData() const
     QString text = QStringLiteral("<vmgm><fpc>");
     for (int32_t n = 1; n <= Titles.Count(); ++n)
         text += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
-    text += hasMenus() && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
+    const bool menus = menuTemplateName != u"None";
+    text += menus && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
     text += QStringLiteral("</fpc><menus lang=\"en\">");
     text += WideMenu ? QStringLiteral("<video aspect=\"16:9\" ") : QStringLiteral("<video aspect=\"4:3\" ");
     text += targetFormat == 1 || targetFormat == 2 ? QStringLiteral("format=\"ntsc\"") : QStringLiteral("format=\"pal\"");
     text += QStringLiteral(" />");
-    if (hasMenus()) {
+    if (menus) {
         for (qsizetype i = 0; i < Menus->Count(); ++i) {
             const QString key = Menus->entries()[i].first;
             const QString opening = entryName(key) == u"title" ? QStringLiteral("<pgc entry=\"title\">") : QStringLiteral("<pgc>");
