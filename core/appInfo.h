@@ -6,7 +6,7 @@
 // the first line of the logs and forms window captions.
 inline const QString appProjectName = QStringLiteral("Quessa");
 
-// The version text reads major, the three digits of minor one by one, and " build " with the
+// The program's one version number. The version text reads major, the three digits of minor one by one, and " build " with the
 // revision (see modStrings::versionText).
 constexpr int appMajor = 1;
 constexpr int appMinor = 100;

@@ -1,5 +1,7 @@
 #include "core/modMain.h"
 #include "core/clsLog.h"
+#include <QCoreApplication>
+#include <cstring>
 
 QString quoteChar = QStringLiteral("\"");
 QString appPath;
@@ -18,3 +20,14 @@ std::shared_ptr<Dictionary> videoMaps;
 std::shared_ptr<Dictionary> mmcProfiles;
 std::shared_ptr<Dictionary> mmcFeatures;
 std::shared_ptr<Dictionary> colorSpaces;
+
+void handleTerminationSignal(int signal)
+{
+    if (mainLog)
+        mainLog->Add(QStringLiteral("Signal ") + QString::number(signal) + QStringLiteral(" (") +
+                         QString::fromLocal8Bit(strsignal(signal)) +
+                         QStringLiteral(") received: ending the running tool and shutting down."),
+                     0);
+    childKillRequested = true;
+    QCoreApplication::exit(0);
+}

@@ -14,6 +14,13 @@ extern bool unattended;
 // Set by the progress window's Abort; the tool runners end the running tool when they find it set.
 extern bool childKillRequested;
 
+// A kill, a Ctrl-C, the end of the session or a time limit (SIGTERM, SIGINT, SIGHUP), as start-up
+// installs it through terminationSignals; it runs in the event loop, never in a signal handler.
+// It logs the signal, asks the running tool to end (childKillRequested; the runners see the
+// signal by themselves too, modPipes::abortRequested) and stops every event loop, so that the
+// program shuts down the normal way once control is back where its loop ran.
+void handleTerminationSignal(int signal);
+
 extern std::unique_ptr<clsLog> mainLog;
 
 // The data dictionaries beside the program (data/*.txt), loaded at start-up.

@@ -61,6 +61,18 @@ QString mapVideoCodec(const QString& name);
 bool isUnsupportedAudio(const QString& name);
 bool isUnsupportedVideo(const QString& name);
 
+// Why the path cannot be read as a file, as a message for the user that names it; the empty text
+// when it names a regular file (after following links) or nothing at all (each reader reports a
+// missing file in its own way). Anything else is refused before a reader
+// or a tool opens it: a FIFO or a device would block the open (ffmpeg -i on a FIFO waits for ever
+// and ignores SIGTERM), a folder or a socket gives nothing to read. A name that is not valid UTF-8
+// cannot be reached through Qt at all: the message asks the user to rename the file.
+QString unreadableFileReason(const QString& path);
+// Raises the path/file access error (75) with unreadableFileReason's message when it has one.
+// Analysis, subtitle reading, the text reader, the settings reader, and so project and template
+// loading, check their files with these two.
+void requireRegularFile(const QString& path);
+
 // True when the first 10240 bytes of the file look binary (a byte 0, 1 or 2), unless the file
 // begins with the UTF-16 little-endian byte-order mark. Raises 0x80040000 "Unable to open binary
 // file" when the file cannot be opened.

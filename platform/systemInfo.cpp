@@ -67,17 +67,27 @@ processorFacts parseProcessorFacts(const QString& cpuInfoText)
     return facts;
 }
 
-int affinityCpuCount()
+cpuMask affinityMask()
 {
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    if (sched_getaffinity(0, sizeof mask, &mask) != 0)
-        return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    cpuMask mask;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return mask;
+    for (size_t cpu = 0; cpu < mask.size() && cpu < CPU_SETSIZE; ++cpu)
+        mask[cpu] = CPU_ISSET(cpu, &set);
+    return mask;
+}
+
+int cpuCountOfMask(const cpuMask& mask)
+{
     int count = 0;
-    for (int cpu = 0; cpu <= 30; ++cpu)
-        if (CPU_ISSET(cpu, &mask))
+    for (size_t cpu = 0; cpu <= 30; ++cpu)
+        if (mask[cpu])
             ++count;
     return count;
 }
+
+int affinityCpuCount() { return cpuCountOfMask(affinityMask()); }
 
 } // namespace systemInfo

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <bitset>
 
 // Facts about the machine and the user's folders. Folders come without a trailing "/" and are the
 // empty text when the system cannot tell.
@@ -27,7 +28,13 @@ struct processorFacts {
 processorFacts readProcessorFacts();
 processorFacts parseProcessorFacts(const QString& cpuInfoText);
 
-// The number of CPUs 0 to 30 in the process's affinity mask; 0 when the mask cannot be read.
+// The CPUs a process may run on, one bit per CPU number.
+using cpuMask = std::bitset<1024>;
+// The process's affinity mask; empty when it cannot be read.
+cpuMask affinityMask();
+// The number of CPUs 0 to 30 in the mask: CPUs from 31 on are not counted.
+int cpuCountOfMask(const cpuMask& mask);
+// cpuCountOfMask of affinityMask(); 0 when the mask cannot be read.
 int affinityCpuCount();
 
 } // namespace systemInfo

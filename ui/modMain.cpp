@@ -22,6 +22,7 @@
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
+#include "platform/terminationSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +46,16 @@ struct windowPlacement {
 };
 windowPlacement mainWindow;
 
-void log(const QString& text, int indent = 0) { mainLog->Add(text, indent); }
+void log(const QString& text, int indent = 0)
+{
+    if (mainLog)
+        mainLog->Add(text, indent);
+}
+
+// Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
+bool shutDownPending = false;
+
+
 
 QString withSlash(QString folder)
 {
@@ -82,6 +92,7 @@ void unloadForms()
 // go without a further step; the settings file is not written.
 void endAtOnce(int code)
 {
+    shutDownPending = false;
     releaseClasses();
     unloadForms();
     configuration.reset();
@@ -288,6 +299,8 @@ void startupFailure(const clsError& error, int lastError)
 bool Main(const QString& commandLine)
 {
     exitCode_ = 0;
+    shutDownPending = true;
+    terminationSignals::install(handleTerminationSignal);
     try {
         if (!startUp(commandLine))
             return false;
@@ -302,7 +315,10 @@ bool Main(const QString& commandLine)
 
 void shutDown(bool endProgram)
 {
-    if (project && configuration) {
+    if (!shutDownPending)
+        return;
+    shutDownPending = false;
+    if (project && configuration && commonDialog) {
         log(QStringLiteral("Saving configuration..."));
         writePlacement();
         configuration->WriteSetting(QStringLiteral("lastOutputDir"), project->destinationDir);
@@ -315,12 +331,14 @@ void shutDown(bool endProgram)
     unloadForms();
     privateTempFolder.reset();
 
-    try {
-        configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
-    } catch (const clsError& error) {
-        log(error.message());
+    if (configuration) {
+        try {
+            configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
+        } catch (const clsError& error) {
+            log(error.message());
+        }
+        configuration.reset();
     }
-    configuration.reset();
 
     log(QStringLiteral("Destroying application mutex"));
     modUtil::releaseAppMutex();

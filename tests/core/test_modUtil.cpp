@@ -225,17 +225,37 @@ TEST(validateConfiguration, replacesAVanishedBrowseFolderOnly)
 
 TEST(systemQueries, answerAsTheSystemDoes)
 {
-    EXPECT_TRUE(modUtil::checkWindowsVersion());
-    EXPECT_TRUE(modUtil::enableShutdownPrivilege());
-    const QString version = modUtil::windowsVersionText();
-    EXPECT_FALSE(version.contains(u'\n'));
-    EXPECT_FALSE(version.endsWith(u' '));
-    EXPECT_TRUE(version.contains(" kernel "));
-    EXPECT_EQ(modUtil::specialFolder(1), systemInfo::documentsFolder());
-    EXPECT_EQ(modUtil::specialFolder(2), systemInfo::dataFolder());
-    EXPECT_EQ(modUtil::specialFolder(4), systemInfo::desktopFolder());
-    EXPECT_EQ(modUtil::specialFolder(7), systemInfo::desktopFolder());
-    EXPECT_EQ(modUtil::specialFolder(3), QDir::cleanPath(QDir::tempPath()));
-    EXPECT_FALSE(modUtil::specialFolder(3).endsWith(u'/'));
+    // The version line names the distribution and the kernel as the system itself tells them.
+    QString prettyName;
+    for (const QByteArray& line : testSupport::readBytes("/etc/os-release").split('\n'))
+        if (line.startsWith("PRETTY_NAME="))
+            prettyName = QString::fromUtf8(line.mid(12)).remove(u'"');
+    const QString release = QString::fromUtf8(testSupport::readBytes("/proc/sys/kernel/osrelease").trimmed());
+    EXPECT_EQ(modUtil::windowsVersionText(), prettyName + " kernel " + release);
+
+    // The special folders follow the XDG settings and TMPDIR, without a trailing "/".
+    TempFolder home;
+    const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"};
+    QList<QByteArray> saved;
+    for (const char* name : names)
+        saved << qgetenv(name);
+    QDir().mkpath(home.file("config"));
+    QDir().mkpath(home.file("Papers"));
+    QDir().mkpath(home.file("Desk"));
+    QDir().mkpath(home.file("tmp"));
+    testSupport::writeBytes(home.file("config/user-dirs.dirs"),
+                            "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
+    qputenv("HOME", QDir::cleanPath(home.path()).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.file("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.file("data").toUtf8());
+    qputenv("TMPDIR", home.file("tmp/").toUtf8());
+    EXPECT_EQ(modUtil::specialFolder(1), home.file("Papers"));
+    EXPECT_EQ(modUtil::specialFolder(2), home.file("data"));
+    EXPECT_EQ(modUtil::specialFolder(3), home.file("tmp"));
+    EXPECT_EQ(modUtil::specialFolder(4), home.file("Desk"));
+    EXPECT_EQ(modUtil::specialFolder(7), home.file("Desk"));
+    for (qsizetype i = 0; i < saved.size(); ++i)
+        saved[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+
     EXPECT_EQ(modUtil::localeText(0x1001), QString());
 }

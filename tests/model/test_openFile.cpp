@@ -3,17 +3,23 @@
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include "core/modUtil.h"
+#include "core/modUtilTools.h"
 #include "model/clsSource.h"
 #include "render/clsGDIImage.h"
 #include "render/modStreamThumbs.h"
+#include "render/modUtilPictures.h"
 #include "support/testSupport.h"
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,29 +102,13 @@ class OpenFile : public ::testing::Test, public iMessageBox {
 protected:
     static void SetUpTestSuite()
     {
-        media_ = new testSupport::TempFolder;
-        testSupport::writeBytes(media_->file("subtitle.srt"), "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
-        for (const Fixture& f : fixtures) {
-            QProcess ffmpeg;
-            ffmpeg.setWorkingDirectory(media_->path());
-            ffmpeg.start(QStringLiteral("ffmpeg"),
-                         QStringList{"-nostdin", "-y", "-v", "error"} + f.args << QString::fromUtf8(f.name));
-            ASSERT_TRUE(ffmpeg.waitForFinished(60000)) << f.name;
-            ASSERT_EQ(ffmpeg.exitCode(), 0) << f.name << ffmpeg.readAllStandardError().toStdString();
-        }
-        testSupport::writeBytes(media_->file("notes.txt"), "Just a few words of text.\n");
-        // A recording cut a second after a key frame, whole transport packets: the next key frame
-        // comes after the seconds a first probe reads.
-        const QByteArray gop = testSupport::readBytes(media_->file("gop.ts"));
-        testSupport::writeBytes(media_->file("cut.ts"), gop.mid(gop.size() / 188 / 12 * 188));
-        // A phone's upright video: the picture is stored lying and the track's matrix turns it.
-        QByteArray upright = testSupport::readBytes(media_->file("upright.mp4"));
-        const qsizetype track = upright.indexOf("tkhd");
-        ASSERT_GT(track, 0);
-        const char quarterTurn[36] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, char(0xFF), char(0xFF), 0, 0, 0, 0,
-                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0};
-        upright.replace(track + 44, 36, QByteArray(quarterTurn, 36));
-        testSupport::writeBytes(media_->file("upright.mp4"), upright);
+        // The steps after the table's files are part of the key too: change the last word when
+        // they change.
+        QString key = QStringLiteral("openFile media, steps 1");
+        for (const Fixture& f : fixtures)
+            key += u'\n' + QString::fromUtf8(f.name) + u'\x1f' + f.args.join(u'\x1f');
+        mediaFolder_ = testSupport::cachedFolder(key, makeMedia);
+        ASSERT_FALSE(mediaFolder_.isEmpty()) << "the media could not be made";
         const QString data = testSupport::programDir() + QStringLiteral("data/");
         audioMaps = modUtil::loadDictionary(data + QStringLiteral("audiomaps.txt"));
         videoMaps = modUtil::loadDictionary(data + QStringLiteral("videomaps.txt"));
@@ -126,10 +116,36 @@ protected:
         if (!cpuInfo)
             cpuInfo = std::make_unique<clsCPUDetect>();
     }
-    static void TearDownTestSuite()
+    static bool makeMedia(const QString& folder)
     {
-        delete media_;
-        media_ = nullptr;
+        testSupport::writeBytes(folder + "subtitle.srt", "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        for (const Fixture& f : fixtures) {
+            QProcess ffmpeg;
+            ffmpeg.setWorkingDirectory(folder);
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                         QStringList{"-nostdin", "-y", "-v", "error"} + f.args << QString::fromUtf8(f.name));
+            if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+                ADD_FAILURE() << f.name << ffmpeg.readAllStandardError().toStdString();
+                return false;
+            }
+        }
+        testSupport::writeBytes(folder + "notes.txt", "Just a few words of text.\n");
+        // A recording cut a second after a key frame, whole transport packets: the next key frame
+        // comes after the seconds a first probe reads.
+        const QByteArray gop = testSupport::readBytes(folder + "gop.ts");
+        testSupport::writeBytes(folder + "cut.ts", gop.mid(gop.size() / 188 / 12 * 188));
+        // A phone's upright video: the picture is stored lying and the track's matrix turns it.
+        QByteArray upright = testSupport::readBytes(folder + "upright.mp4");
+        const qsizetype track = upright.indexOf("tkhd");
+        if (track <= 0) {
+            ADD_FAILURE() << "no track header in upright.mp4";
+            return false;
+        }
+        const char quarterTurn[36] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, char(0xFF), char(0xFF), 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0};
+        upright.replace(track + 44, 36, QByteArray(quarterTurn, 36));
+        testSupport::writeBytes(folder + "upright.mp4", upright);
+        return true;
     }
     void SetUp() override
     {
@@ -148,7 +164,10 @@ protected:
         return 1;
     }
 
-    static QString media(const char* name) { return media_->file(QString::fromUtf8(name)); }
+    // A file of the shared media folder, for reading only; a test that writes or changes a file
+    // does it in scratch().
+    static QString media(const char* name) { return mediaFolder_ + QString::fromUtf8(name); }
+    QString scratch(const char* name) const { return scratch_.file(QString::fromUtf8(name)); }
     // The report's lines without their time stamps.
     QStringList report() const
     {
@@ -160,7 +179,8 @@ protected:
         return lines;
     }
 
-    static testSupport::TempFolder* media_;
+    static QString mediaFolder_;
+    testSupport::TempFolder scratch_;
     testSupport::ProgramFolders folders_;
     testSupport::TempFolder data_;
     QStringList messages;
@@ -169,7 +189,7 @@ private:
     QString savedDataPath_;
 };
 
-testSupport::TempFolder* OpenFile::media_ = nullptr;
+QString OpenFile::mediaFolder_;
 
 TEST_F(OpenFile, EachFileGivesTheStreamsAUserExpects)
 {
@@ -283,7 +303,7 @@ TEST_F(OpenFile, MpegVideoBitRateIsTheFilesLessItsAudio)
 
     // Two recordings joined into one file: the time stamps jump by hours, and the analyser takes
     // the jump for the file's duration. What that leaves for the video is no rate, never a negative one.
-    const QString joined = media("joined.mpg");
+    const QString joined = scratch("joined.mpg");
     testSupport::writeBytes(joined, testSupport::readBytes(media("mpeg2-mp2.mpg")) + testSupport::readBytes(media("late.mpg")));
     clsSource jump;
     ASSERT_TRUE(jump.openFile(joined));
@@ -306,12 +326,19 @@ TEST_F(OpenFile, FilesThatCannotBeReadFailAndKeepNoName)
         state = state * 1103515245u + 12345u;
         byte = static_cast<char>(state >> 24);
     }
-    testSupport::writeBytes(media("noise.mpg"), noise);
-    testSupport::writeBytes(media("empty.avi"), QByteArray());
+    testSupport::writeBytes(scratch("noise.mpg"), noise);
+    testSupport::writeBytes(scratch("empty.avi"), QByteArray());
     const QByteArray film = testSupport::readBytes(media("film.mp4"));
-    testSupport::writeBytes(media("cut.mp4"), film.left(film.size() / 2));
-    for (const QString& file : {media("notes.txt"), media("missing.avi"), media("noise.mpg"), media("empty.avi"),
-                                media("cut.mp4")}) {
+    testSupport::writeBytes(scratch("cut.mp4"), film.left(film.size() / 2));
+    // A FIFO would hold the analyser in its open for ever; a name that is not UTF-8 cannot be
+    // reached. Both are refused with a message that names them.
+    ASSERT_EQ(mkfifo(QFile::encodeName(scratch("pipe.mkv")).constData(), 0600), 0);
+    const QByteArray latin1Name = QFile::encodeName(scratch("")) + "caf\xE9.mkv";
+    testSupport::writeBytes(scratch("placeholder"), "not media");
+    ASSERT_EQ(::rename(QFile::encodeName(scratch("placeholder")).constData(), latin1Name.constData()), 0);
+    const QString badName = QFile::decodeName(latin1Name);
+    for (const QString& file : {media("notes.txt"), scratch("missing.avi"), scratch("noise.mpg"), scratch("empty.avi"),
+                                scratch("cut.mp4"), scratch("pipe.mkv"), badName}) {
         SCOPED_TRACE(file.toStdString());
         clsSource source;
         EXPECT_FALSE(source.openFile(file));
@@ -319,6 +346,11 @@ TEST_F(OpenFile, FilesThatCannotBeReadFailAndKeepNoName)
         EXPECT_EQ(source.timeStamp(), QString());
         EXPECT_EQ(source.streamCount(), 0);
     }
+    EXPECT_EQ(messages, QStringList({"The file " + scratch("pipe.mkv") +
+                                         " cannot be read: it is a pipe, device or socket, not a regular file.",
+                                     "The name of the file " + badName +
+                                         " is not valid UTF-8 text, so the file cannot be opened. Please rename it."}));
+    ::unlink(latin1Name.constData()); // Qt cannot reach it to clean up
     EXPECT_FALSE(QFile::exists(dataPath + QStringLiteral("report.txt")));
 }
 
@@ -360,7 +392,8 @@ TEST_F(OpenFile, ReportListsTheStreamsAndOnlyASuccessRewritesIt)
 
 TEST_F(OpenFile, TimeStampIsTheModificationTimeToTheSecond)
 {
-    const QString file = media("audio.ac3");
+    const QString file = scratch("audio.ac3");
+    ASSERT_TRUE(QFile::copy(media("audio.ac3"), file));
     QFile touched(file);
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
     const QDateTime when = QDateTime::fromString(QStringLiteral("2023-06-15T08:09:10.987Z"), Qt::ISODate);
@@ -394,4 +427,66 @@ TEST_F(OpenFile, StreamThumbnailsAreGrabbedFromTheFileAtTheirSizes)
         EXPECT_EQ(thumb->Height(), c.height);
     }
     clsSource::installFrameGrabber(nullptr);
+}
+
+// Names a user's files may carry, and names made to look like options, shell words, patterns or
+// lines of the analyser's own listing: each goes through the real analyser, frame grab and archiver
+// as the file it names, and gives exactly that file's streams.
+TEST_F(OpenFile, HostileNamesAreJustNames)
+{
+    modStreamThumbs::install();
+    const QString names[] = {
+        "say \"hi\" it's.mkv", "$HOME.mkv", "`id`.mkv", "a & b.mkv", "<x>.mkv", "|y;.mkv", "-i.mkv",
+        "two\nlines.mkv", "tab\there.mkv", "Ünïcødé ñ 日本.mkv", "frame%03d.mkv",
+        "Stream #0:9: Audio: ac3, 48000 Hz, 5.1.mkv", "Duration: 00:00:01.00, start.mkv",
+    };
+    const QByteArray bytes = testSupport::readBytes(media("h264-ac3.mkv"));
+    clsSource reference;
+    ASSERT_TRUE(reference.openFile(media("h264-ac3.mkv")));
+    ASSERT_EQ(reference.streamCount(), 2);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        testSupport::TempFolder folder;
+        const QString path = folder.file(name);
+        testSupport::writeBytes(path, bytes);
+
+        // A leading dash is tried as given relative too: it must never read as an option.
+        const QString saved = QDir::currentPath();
+        for (const QString& given : {path, name}) {
+            ASSERT_TRUE(QDir::setCurrent(folder.path()));
+            clsSource source;
+            const bool opened = source.openFile(given);
+            QDir::setCurrent(saved);
+            ASSERT_TRUE(opened) << given.toStdString();
+            ASSERT_EQ(source.streamCount(), 2);
+            for (int32_t i = 0; i < 2; ++i)
+                for (const char* key : {"Type", "Compression", "Width", "Height", "FPS", "Channels", "sampleRate", "Duration"})
+                    EXPECT_EQ(source.streamInfo(i)->Item(key).toText(), reference.streamInfo(i)->Item(key).toText())
+                        << i << key;
+            EXPECT_EQ(source.streamInfo(0)->Item("Compression").toText(), "H.264 (AVC)");
+            EXPECT_EQ(source.streamInfo(1)->Item("Channels").toLong(), 6);
+            if (!name.startsWith(u'-'))
+                break;
+        }
+
+        const auto frame = modUtil::grabFrame(path, 160, 120, 1);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->Width(), 160);
+        EXPECT_EQ(frame->Height(), 120);
+
+        const QString archive = folder.file("packed " + name + ".zip");
+        QDir().mkpath(folder.file("in"));
+        ASSERT_TRUE(QFile::copy(path, folder.file("in/") + name));
+        ASSERT_TRUE(modUtil::zipFolder(archive, folder.file("in")));
+        // Unpacking takes the members it is told of. A name with a line break is refused: in the
+        // archiver's listing it cannot be told from two entries.
+        const QRegularExpression member(QRegularExpression::anchoredPattern(QRegularExpression::escape(name)));
+        const bool lineBreak = name.contains(u'\n');
+        ASSERT_EQ(modUtil::unzipFile(archive, folder.file("out"), member), !lineBreak);
+        if (lineBreak)
+            continue;
+        EXPECT_EQ(QDir(folder.file("out")).entryList(QDir::Files), QStringList{name});
+        EXPECT_EQ(testSupport::readBytes(folder.file("out/") + name), bytes);
+    }
+    EXPECT_EQ(messages, QStringList());
 }

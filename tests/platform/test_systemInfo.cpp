@@ -26,11 +26,39 @@ TEST(systemInfo, processorFactsComeFromTheFirstProcessor)
     EXPECT_EQ(systemInfo::parseProcessorFacts("Hardware : BCM2835\n").brand, QString());
 }
 
-TEST(systemInfo, thisMachineHasAtLeastOneCpu)
+TEST(systemInfo, theCpuCountIsTheMasksCpusFrom0To30)
 {
-    const int count = systemInfo::affinityCpuCount();
-    EXPECT_GE(count, 1);
-    EXPECT_LE(count, 31);
+    const auto mask = [](std::initializer_list<std::pair<size_t, size_t>> ranges) {
+        systemInfo::cpuMask m;
+        for (const auto& [first, last] : ranges)
+            for (size_t cpu = first; cpu <= last; ++cpu)
+                m.set(cpu);
+        return m;
+    };
+    const struct {
+        systemInfo::cpuMask mask;
+        int count;
+    } cases[] = {
+        {mask({}), 0},          {mask({{0, 0}}), 1},       {mask({{5, 5}, {7, 7}}), 2}, {mask({{0, 30}}), 31},
+        {mask({{31, 31}}), 0},  {mask({{0, 63}}), 31},     {mask({{30, 31}, {100, 100}}), 1},
+        {systemInfo::cpuMask().set(), 31},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(systemInfo::cpuCountOfMask(c.mask), c.count) << c.mask.count();
+
+    // The mask is the one the system keeps for this process.
+    const QByteArray status = testSupport::readBytes("/proc/self/status");
+    const qsizetype at = status.indexOf("Cpus_allowed_list:");
+    ASSERT_GE(at, 0);
+    const QByteArray list = status.mid(at + 18, status.indexOf('\n', at) - at - 18).trimmed();
+    systemInfo::cpuMask allowed;
+    for (const QByteArray& range : list.split(',')) {
+        const QList<QByteArray> ends = range.split('-');
+        for (int cpu = ends.first().toInt(); cpu <= ends.last().toInt(); ++cpu)
+            allowed.set(static_cast<size_t>(cpu));
+    }
+    EXPECT_EQ(systemInfo::affinityMask(), allowed) << list.constData();
+    EXPECT_EQ(systemInfo::affinityCpuCount(), systemInfo::cpuCountOfMask(allowed));
 }
 
 // The folders follow the XDG variables; the test points them at its own folder.

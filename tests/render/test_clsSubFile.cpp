@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testSupport::TempFolder;
 
@@ -478,6 +479,11 @@ TEST(clsSubFile, refusesWhatItCannotRead)
     } catch (const clsError& e) {
         EXPECT_EQ(e.Number(), vbErrors::fileNotFound);
     }
+
+    // A FIFO is refused before anything opens it: an open would wait for a writer for ever.
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.file("fifo.srt")).constData(), 0600), 0);
+    EXPECT_FALSE(sub.openFrom(folder.file("fifo.srt"), -1));
+    EXPECT_EQ(sub.fileFormat(), "");
 
     // Files over 10 MiB are refused by the text reader, so no probe recognises them.
     for (const qint64 size : {qint64(10485761), qint64(50) * 1024 * 1024}) {

@@ -1,6 +1,10 @@
 #include "support/testSupport.h"
 #include "core/modMain.h"
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <stdexcept>
 
 namespace testSupport {
@@ -24,6 +28,29 @@ ProgramFolders::~ProgramFolders()
 {
     appPath = savedAppPath_;
     tempPath = savedTempPath_;
+}
+
+QString cachedFolder(const QString& key, const std::function<bool(const QString& folder)>& make)
+{
+    const QString cache = QStringLiteral(VORLAN_TESTS_BINARY_DIR "cache/");
+    QDir().mkpath(cache);
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
+    const QString folder = cache + name + u'/';
+    // Only the process that holds the lock looks and makes; a lock whose holder died is taken over.
+    QLockFile lock(cache + name + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return {};
+    if (QFileInfo(folder).isDir())
+        return folder;
+    // Made beside and renamed when complete, so a folder of that name is always whole.
+    QTemporaryDir part(cache + name + QStringLiteral("-XXXXXX"));
+    if (!part.isValid() || !make(part.path() + u'/'))
+        return {};
+    if (!QDir().rename(part.path(), QDir::cleanPath(folder)))
+        return {};
+    part.setAutoRemove(false);
+    return folder;
 }
 
 void writeBytes(const QString& fileName, const QByteArray& bytes)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // Helpers shared by the tests. Every test works inside its own temporary folder.
 namespace testSupport {
@@ -35,6 +36,13 @@ private:
     QString savedAppPath_;
     QString savedTempPath_;
 };
+
+// A folder of generated files (media made with ffmpeg's lavfi sources) that is made once per build
+// tree and reused by every test program and run: make fills a fresh folder and returns true when
+// it succeeded. The folder is found again by key (the table it is made from), so a changed table
+// makes a new one. Test programs that run at the same time wait for the one that makes it.
+// Returns the folder (ending in "/"), or the empty text when make failed. Tests only read it.
+QString cachedFolder(const QString& key, const std::function<bool(const QString& folder)>& make);
 
 void writeBytes(const QString& fileName, const QByteArray& bytes);
 QByteArray readBytes(const QString& fileName);

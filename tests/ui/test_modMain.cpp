@@ -144,6 +144,22 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
               QFileInfo(defaultBrowseDir).isDir() ? defaultBrowseDir : testSupport::programDir());
 }
 
+TEST(modMain, shutDownRunsOnce)
+{
+    // Before any start-up, and again after the one that ended the program (the main window's
+    // unload calls it too): nothing happens, nothing is written.
+    modMain::shutDown(false);
+    TempFolder data, temp;
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    const QByteArray log = testSupport::readBytes(data.file("vorlan.log"));
+    const QByteArray settings = testSupport::readBytes(data.file("vorlan.cfg"));
+    modMain::shutDown(true);
+    modMain::shutDown(false);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.log")), log);
+    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), settings);
+    EXPECT_EQ(modMain::exitCode(), 0);
+}
+
 TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
 {
     struct Case {
@@ -309,11 +325,16 @@ TEST(modMain, aMissingNamedFolderEndsTheProgramWithItsMessage)
 
 TEST(modMain, anUnattendedRunEndsByItselfBesideARunningCopy)
 {
-    TempFolder home, data;
-    // Another running copy holds the application mutex; this one is not refused.
-    appMutex::acquire(appProjectName);
+    TempFolder home, data, runtime;
+    // Another running copy holds the application mutex (in the runtime folder the program uses
+    // too); this one is not refused.
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    EXPECT_TRUE(appMutex::acquire(appProjectName));
     const ProgramRun run = runProgram({"-datapath", data.path(), "-load", data.file("missing.vlproj"), "-startunattended"}, home);
     appMutex::release();
+    savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    EXPECT_TRUE(QFileInfo(runtime.file(appProjectName + ".lock")).isFile());
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(logText(data.file("vorlan.log")).endsWith("Destroying application mutex\r\nBye-bye.\r\n"));
     EXPECT_EQ(settingsOf(data.file("vorlan.cfg")).ReadSetting("windowState", Variant()).toLong(), 2);
