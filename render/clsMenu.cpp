@@ -172,6 +172,11 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
     const QString logSuffix = i + u'_' + num(titleIndex) + QStringLiteral(".txt");
     const bool ntsc = project->targetFormat == 1 || project->targetFormat == 2;
     menuLog(QStringLiteral("Generating files for menu. Basename ") + B);
+    // Outputs of an earlier run would pass the checks below for a tool that wrote nothing.
+    for (const QString& stale : {B + QStringLiteral("b") + i + QStringLiteral(".png"), B + QStringLiteral("h") + i + QStringLiteral(".png"),
+                                 B + QStringLiteral("s") + i + QStringLiteral(".png"), B + i + QStringLiteral(".m2v"),
+                                 B + i + QStringLiteral(".mpg"), B + i + QStringLiteral("d.mpg")})
+        QFile::remove(stale);
 
     QFile xml(B + i + QStringLiteral(".xml"));
     if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -222,8 +227,12 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
     menuLog(QStringLiteral("Multiplexing menu audio with video"));
     const QString program = B + i + QStringLiteral(".mpg");
     const QString mplexLog = D + QStringLiteral("/mplex_menu") + logSuffix;
+    // A run-in of 8 frames: with its own, mplex wants the still's first picture (up to the 224 KB
+    // buffer of the player) delivered within 0.12 s, which a detailed background misses ("Frame data
+    // under-runs detected!", exit status 1).
     modPipes::runPiped(modPipes::toolPath(QStringLiteral("mplex")),
-                       {"-f", "8", "--vbr", "-o", program, video, appPath + QStringLiteral("data/silence.ac3")}, mplexLog, 0,
+                       {"-f", "8", "--vbr", "-R", "8", "-o", program, video, appPath + QStringLiteral("data/silence.ac3")},
+                       mplexLog, 0,
                        project->encodePriority, D, {}, &exitStatus);
     if (!QFileInfo::exists(program))
         return fail(QStringLiteral("Could not multiplex menu. No output file.") + seeLog + mplexLog);
