@@ -1,6 +1,6 @@
 #include "platform/pixelOps.h"
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -37,49 +37,16 @@ void setPixelValue(uchar* row, QImage::Format format, int x, int32_t value)
         reinterpret_cast<QRgb*>(row)[x] = 0xFF000000u | static_cast<QRgb>(value);
 }
 
-// Stands for "no foreground in reach": larger than any squared distance inside an image, and
-// finite, so that the envelope's arithmetic stays exact for the distances that matter.
-constexpr double unreachable = 1e20;
-
-// Squared distances along one line of n positions: for each position q the least (q - p)^2 + f[p],
-// the lower envelope of the parabolas that the positions p raise.
-class lowerEnvelope {
-public:
-    explicit lowerEnvelope(size_t n) : apex_(n), from_(n + 1) {}
-
-    void distances(const double* f, double* d, int n)
-    {
-        if (n <= 0)
-            return;
-        const auto meet = [&](int q, int p) { return ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / (2.0 * (q - p)); };
-        int k = 0;
-        apex_[0] = 0;
-        from_[0] = -std::numeric_limits<double>::infinity();
-        from_[1] = std::numeric_limits<double>::infinity();
-        for (int q = 1; q < n; ++q) {
-            double s = meet(q, apex_[size_t(k)]);
-            while (s <= from_[size_t(k)]) {
-                --k;
-                s = meet(q, apex_[size_t(k)]);
-            }
-            ++k;
-            apex_[size_t(k)] = q;
-            from_[size_t(k)] = s;
-            from_[size_t(k) + 1] = std::numeric_limits<double>::infinity();
-        }
-        k = 0;
-        for (int q = 0; q < n; ++q) {
-            while (from_[size_t(k) + 1] < q)
-                ++k;
-            const double dq = q - apex_[size_t(k)];
-            d[q] = dq * dq + f[apex_[size_t(k)]];
-        }
-    }
-
-private:
-    std::vector<int> apex_;     // the positions whose parabolas form the envelope
-    std::vector<double> from_;  // where each of them starts to be the lowest
-};
+// The largest whole distance d with d * d <= square.
+int64_t alongWithin(int64_t square)
+{
+    int64_t d = int64_t(std::sqrt(double(square)));
+    while (d > 0 && d * d > square)
+        --d;
+    while ((d + 1) * (d + 1) <= square)
+        ++d;
+    return d;
+}
 
 } // namespace
 
@@ -132,30 +99,53 @@ int32_t GDIRenderOutline(int32_t size, int32_t foreground, int32_t background, i
     const int width = image->width();
     const int height = image->height();
 
-    // The squared distance of every pixel to the nearest foreground pixel, exact, in two passes
-    // (along the rows, then down the columns over the row distances), so that the work does not
-    // grow with the outline's size.
-    std::vector<double> distance(size_t(width) * size_t(height));
-    std::vector<double> line(size_t(std::max(width, height)));
-    std::vector<double> reached(line.size());
-    lowerEnvelope envelope(line.size());
+    // Along each row, the distance to the nearest foreground pixel of that row, exact up to the
+    // outline's size (or the row's width); farther ones all read as beyond, which no test passes.
+    const int beyond = std::min(size, width) + 1;
+    std::vector<int> along(size_t(width) * size_t(height));
+    std::vector<bool> rowHasForeground(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uchar* row = image->constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            line[size_t(x)] = pixelValue(row, format, x) == foreground ? 0 : unreachable;
-        envelope.distances(line.data(), reached.data(), width);
-        std::copy_n(reached.begin(), width, distance.begin() + ptrdiff_t(y) * width);
-    }
-    const double limit = double(size) * double(size);
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y)
-            line[size_t(y)] = distance[size_t(y) * size_t(width) + size_t(x)];
-        envelope.distances(line.data(), reached.data(), height);
-        for (int y = 0; y < height; ++y) {
-            uchar* row = image->scanLine(y);
-            if (reached[size_t(y)] <= limit && pixelValue(row, format, x) == background)
-                setPixelValue(row, format, x, outline);
+        int* d = &along[size_t(y) * size_t(width)];
+        int run = beyond;
+        bool found = false;
+        for (int x = 0; x < width; ++x) {
+            const bool isForeground = pixelValue(row, format, x) == foreground;
+            found = found || isForeground;
+            run = isForeground ? 0 : std::min(run + 1, beyond);
+            d[x] = run;
         }
+        rowHasForeground[size_t(y)] = found;
+        run = beyond;
+        for (int x = width - 1; x >= 0; --x) {
+            run = d[x] == 0 ? 0 : std::min(run + 1, beyond);
+            d[x] = std::min(d[x], run);
+        }
+    }
+
+    // A pixel is within reach when some row dy away holds a foreground pixel at most
+    // sqrt(size^2 - dy^2) along. All distances are taken before any pixel changes.
+    const int reach = std::min(size, height - 1);
+    std::vector<uchar> inReach(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::fill(inReach.begin(), inReach.end(), uchar(0));
+        bool any = false;
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int from = y + dy;
+            if (from < 0 || from >= height || !rowHasForeground[size_t(from)])
+                continue;
+            const int most = int(std::min<int64_t>(alongWithin(int64_t(size) * size - int64_t(dy) * dy), beyond - 1));
+            const int* d = &along[size_t(from) * size_t(width)];
+            for (int x = 0; x < width; ++x)
+                inReach[size_t(x)] |= uchar(d[x] <= most);
+            any = true;
+        }
+        if (!any)
+            continue;
+        uchar* row = image->scanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (inReach[size_t(x)] && pixelValue(row, format, x) == background)
+                setPixelValue(row, format, x, outline);
     }
     return 0;
 }

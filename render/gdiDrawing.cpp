@@ -23,11 +23,11 @@ QList<QRgb> fullTable(const QImage& image)
 
 paletteMatcher::paletteMatcher(const QList<QRgb>& table) : table_(table) {}
 
-uint8_t paletteMatcher::nearest(QRgb rgb)
+uint8_t paletteMatcher::lookUp(QRgb rgb)
 {
-    rgb |= 0xFF000000u;
+    lastRgb_ = rgb;
     if (const auto found = known_.constFind(rgb); found != known_.constEnd())
-        return *found;
+        return static_cast<uint8_t>(lastIndex_ = *found);
     int best = 0;
     int64_t bestDistance = -1;
     for (int i = 0; i < table_.size(); ++i) {
@@ -41,7 +41,23 @@ uint8_t paletteMatcher::nearest(QRgb rgb)
         }
     }
     known_.insert(rgb, static_cast<uint8_t>(best));
+    lastIndex_ = best;
     return static_cast<uint8_t>(best);
+}
+
+bool matchColors(QImage& target, const QImage& source, int entries)
+{
+    if (target.format() != QImage::Format_Indexed8 || source.format() != QImage::Format_RGB32 ||
+        target.size() != source.size() || entries < 1)
+        return false;
+    paletteMatcher matcher(fullTable(target).mid(0, entries));
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* to = target.scanLine(y);
+        for (int x = 0; x < source.width(); ++x)
+            to[x] = matcher.nearest(from[x]);
+    }
+    return true;
 }
 
 bool isStretchMode(int32_t mode) { return mode >= 1 && mode <= 4; }

@@ -24,12 +24,26 @@ QList<QRgb> fullTable(const QImage& image);
 class paletteMatcher {
 public:
     explicit paletteMatcher(const QList<QRgb>& table);
-    uint8_t nearest(QRgb rgb);
+    uint8_t nearest(QRgb rgb)
+    {
+        rgb |= 0xFF000000u;
+        return rgb == lastRgb_ && lastIndex_ >= 0 ? static_cast<uint8_t>(lastIndex_) : lookUp(rgb);
+    }
 
 private:
+    uint8_t lookUp(QRgb rgb);
+
     QList<QRgb> table_;
     QHash<QRgb, uint8_t> known_;
+    // The last colour asked for: pictures hold long runs of one colour.
+    QRgb lastRgb_ = 0;
+    int lastIndex_ = -1;
 };
+
+// Copies a 32-bit picture into an 8-bit one of the same size, each pixel the nearest of the
+// target's first `entries` table entries (lowest index among equally near ones). False for images
+// of other depths or sizes.
+bool matchColors(QImage& target, const QImage& source, int entries);
 
 // Stretch modes as the drawing context keeps them: 1 to 3 keep whole pixels (dropping or repeating
 // rows and columns), 4 (halftone) averages; setting any other value is refused.

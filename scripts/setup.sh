@@ -2,7 +2,7 @@
 # Installs every Debian package that building, running and testing Vorlan need.
 # Idempotent and quiet; apt-get only.
 set -e
-PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
+PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev zlib1g-dev \
  ffmpeg mpgtx mkvtoolnix mjpegtools dvdauthor p7zip-full genisoimage growisofs lsdvd \
  fonts-dejavu-core fonts-liberation xvfb xauth"
 missing=""

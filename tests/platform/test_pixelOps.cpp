@@ -2,6 +2,7 @@
 #include "platform/pixelOps.h"
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -109,6 +110,36 @@ TEST(pixelOps, outlineMarksBackgroundWithinARoundDistanceOfTheForeground)
     ASSERT_EQ(GDIRenderOutline(1, 2, 0, 0x030000), 0);
     EXPECT_EQ(wide.pixel(1, 0), qRgb(3, 0, 0));
     EXPECT_EQ(wide.pixel(2, 0), qRgb(0, 0, 0));
+}
+
+TEST(pixelOps, outlineOfRandomImagesEqualsTheDistanceRuleTakenPixelByPixel)
+{
+    // Random pictures of foreground 1, background 0 and other values, the outline checked against
+    // its definition: background within size (round distance) of a foreground pixel as it was.
+    std::mt19937 random(15);
+    for (int round = 0; round < 60; ++round) {
+        const int width = 1 + int(random() % 40);
+        const int height = 1 + int(random() % 30);
+        const int size = round < 50 ? int(random() % 7) : int(random() % 60);
+        const unsigned density = 2 + random() % 40;
+        std::vector<std::vector<int>> rows(static_cast<size_t>(height), std::vector<int>(static_cast<size_t>(width)));
+        for (auto& row : rows)
+            for (int& v : row)
+                v = random() % density == 0 ? 1 : random() % 9 == 0 ? 2 : 0;
+        QImage image = indexedImage(rows);
+        ASSERT_EQ(GDIImageSelect(&image), 0);
+        ASSERT_EQ(GDIRenderOutline(size, 1, 0, 3), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool near = false;
+                for (int fy = 0; fy < height && !near; ++fy)
+                    for (int fx = 0; fx < width && !near; ++fx)
+                        near = rows[fy][fx] == 1 && (fx - x) * (fx - x) + (fy - y) * (fy - y) <= size * size;
+                const int expected = rows[y][x] == 0 && near ? 3 : rows[y][x];
+                ASSERT_EQ(image.pixelIndex(x, y), expected)
+                    << "round " << round << " size " << size << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(pixelOps, aWideOutlineAroundMuchForegroundTakesNoLongerThanAThinOne)
