@@ -10,8 +10,11 @@ namespace modShellEx {
 // ".sh" script through /bin/sh, each in the file's folder, in its own process group, with
 // standard input, output and error on /dev/null; any other existing file and a web address are
 // handed to the desktop's opener. With wait, a started program is polled every 10 ms (the windows
-// stay responsive when doEvents) until it ends, and childKillRequested ends it with everything it
-// started. nShow (0 hidden, 1 normal) has no effect here: programs run without a console.
+// stay responsive when doEvents) until it ends; an abort (modPipes::abortRequested) ends it with
+// everything it started, and what it leaves running in its process group is ended when it ends.
+// nShow (0 hidden, 1 normal) has no effect here: programs run without a console. A waiting
+// request clears childKillRequested when its program starts, and raises 2004 while another tool
+// runs (modPipes::toolRunning); one that does not wait leaves the running tool's state alone.
 // True when the request was accepted; false, without waiting, for a file that does not exist.
 bool shellExecute(QString& file, const QStringList& params, int nShow, bool wait, bool doEvents);
 
