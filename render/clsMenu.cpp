@@ -516,8 +516,7 @@ void clsMenu::readFrom(const Dictionary& Dict)
                 if (block->Exists(QStringLiteral("Inherit"))) {
                     const QString from = block->Item(QStringLiteral("Inherit")).toText();
                     const Variant sibling = Dict.Item(from);
-                    if (!sibling.isDictionary() || from == u"backgroundImage" || from == u"highlightColor" ||
-                        from == u"selectColor")
+                    if (!sibling.isDictionary())
                         throw clsError(vbErrors::objectError, appProjectName,
                                        QStringLiteral("Inherit names no object \"") + from + u'"');
                     // Into the block itself, so that a later object inheriting from this one gets these too.
