@@ -478,14 +478,13 @@ TEST_F(OpenFile, HostileNamesAreJustNames)
         QDir().mkpath(folder.file("in"));
         ASSERT_TRUE(QFile::copy(path, folder.file("in/") + name));
         ASSERT_TRUE(modUtil::zipFolder(archive, folder.file("in")));
+        // Unpacking takes the members it is told of. A name with a line break is refused: in the
+        // archiver's listing it cannot be told from two entries.
         const QRegularExpression member(QRegularExpression::anchoredPattern(QRegularExpression::escape(name)));
-        if (name.contains(u'\n')) {
-            // The archiver's listing gives one line per field, so a member name with a line break
-            // cannot be checked: such an archive is refused whole.
-            EXPECT_FALSE(modUtil::unzipFile(archive, folder.file("out"), member));
+        const bool lineBreak = name.contains(u'\n');
+        ASSERT_EQ(modUtil::unzipFile(archive, folder.file("out"), member), !lineBreak);
+        if (lineBreak)
             continue;
-        }
-        ASSERT_TRUE(modUtil::unzipFile(archive, folder.file("out"), member));
         EXPECT_EQ(QDir(folder.file("out")).entryList(QDir::Files), QStringList{name});
         EXPECT_EQ(testSupport::readBytes(folder.file("out/") + name), bytes);
     }
