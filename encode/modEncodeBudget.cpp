@@ -1,11 +1,11 @@
 #include "encode/modEncodeStages.h"
+#include "model/clsProject.h"
 
-// Not built yet: the project model's disc budget and total duration replace these bodies
-// (project->calculateSizes(), project->Duration()).
+// The run takes its budget and total length from the project model.
 namespace modEncode {
 
-std::shared_ptr<Dictionary> projectBudget() { throw notBuiltYet(QStringLiteral("calculateSizes")); }
+std::shared_ptr<Dictionary> projectBudget() { return project->calculateSizes(); }
 
-float projectDuration() { throw notBuiltYet(QStringLiteral("Duration")); }
+float projectDuration() { return project->Duration(); }
 
 }

@@ -281,6 +281,8 @@ bool startUp(const QString& commandLine)
         if (!project->unSerialize(switches.Item(QStringLiteral("load")).toText())) {
             frmDialog::Display(QStringLiteral("Could not load project file."), 33);
             shutDown(true);
+            // Whatever started the program with this project must not take the end for success.
+            exitCode_ = 1;
             return false;
         }
     }
