@@ -14,6 +14,7 @@
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "model/clsProject.h"
 #include "render/clsGDIImage.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
@@ -57,6 +58,7 @@ QString absoluteFolder(const QString& folder) { return withSlash(QFileInfo(folde
 // The global objects, in the order shut-down releases them.
 void releaseClasses()
 {
+    project.reset();
     for (auto* dictionary : {&langCodes, &countries, &colorSpaces, &codePages, &audioMaps, &videoMaps})
         dictionary->reset();
     burnerList.reset();
@@ -243,6 +245,9 @@ bool startUp(const QString& commandLine)
     noThumbnailImage = std::make_unique<clsGDIImage>();
     noThumbnailImage->openFrom(appPath + QStringLiteral("data/nothumbnail.bmp"));
 
+    log(QStringLiteral("Creating blank project..."));
+    project = std::make_unique<clsProject>();
+
     frmStatus::Load();
     modUtil::applySystemFont();
 
@@ -284,9 +289,10 @@ bool Main(const QString& commandLine)
 
 void shutDown(bool endProgram)
 {
-    if (configuration) {
+    if (project && configuration) {
         log(QStringLiteral("Saving configuration..."));
         writePlacement();
+        configuration->WriteSetting(QStringLiteral("lastOutputDir"), project->destinationDir);
         configuration->WriteSetting(QStringLiteral("lastBrowseDir"), commonDialog->lastFolder());
     }
 

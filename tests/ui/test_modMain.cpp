@@ -58,6 +58,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "Initialising file types...\r\n"
                               "Initialising shutdown priveledge token...\r\n"
                               "Loading noThumbnail image...\r\n"
+                              "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
@@ -135,6 +136,8 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
     EXPECT_EQ(settings.ReadSetting("windowState", Variant()).toLong(), 2);
     EXPECT_FALSE(settings.ReadSetting("targetFormat", Variant()).isEmpty());
     EXPECT_TRUE(settings.ReadSetting("windowTop", Variant()).isEmpty());
+    // The blank project's destination is the first-run folder, and shut-down keeps it.
+    EXPECT_EQ(settings.ReadSetting("lastOutputDir", Variant()).toText(), defaultOutputDir);
     EXPECT_EQ(settings.ReadSetting("lastBrowseDir", Variant()).toText(),
               QFileInfo(defaultBrowseDir).isDir() ? defaultBrowseDir : testSupport::programDir());
 }
@@ -156,6 +159,7 @@ TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
     for (const Case& c : cases) {
         TempFolder data, temp, browsed;
         const QString before = QStringLiteral("unknownKey = \"kept\";\r\n") + c.placement +
+                               QStringLiteral("lastOutputDir = \"") + browsed.path() + QStringLiteral("\";\r\n") +
                                QStringLiteral("lastBrowseDir = \"") + browsed.path() +
                                QStringLiteral("\";\r\n\r\nblock\r\n{\r\n\tinner = 7;\r\n}\r\n\r\n");
         testSupport::writeBytes(data.file("vorlan.cfg"), before.toUtf8());
@@ -163,6 +167,7 @@ TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
         EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
         // Not a first run: the first-run targetFormat does not survive, everything else passes through.
         const QString after = QStringLiteral("unknownKey = \"kept\";\r\n") + c.expected +
+                              QStringLiteral("lastOutputDir = \"") + browsed.path() + QStringLiteral("\";\r\n") +
                               QStringLiteral("lastBrowseDir = \"") + browsed.path() +
                               QStringLiteral("\";\r\n\r\nblock\r\n{\r\n\tinner = 7;\r\n}\r\n\r\n");
         EXPECT_EQ(QString::fromUtf8(testSupport::readBytes(data.file("vorlan.cfg"))), after);

@@ -1,0 +1,35 @@
+#pragma once
+#include "core/Dictionary.h"
+#include "core/clsObjectArray.h"
+#include "model/clsAudio.h"
+#include <cstdint>
+#include <memory>
+
+// One DVD audio track of a title: its parts played one after the other, its language and whether the
+// encoding run corrects the delay of its streams. The first part decides the channel count and the
+// rate at which the track is encoded; the track editor admits further parts only when they match it.
+class clsAudioTrack {
+public:
+    clsObjectArray<clsAudio> Sources;
+    // The 0-based position of the language in the file order of langCodes.
+    int32_t Language = 28;
+    // 1: the encoding run leaves the delay of the track's streams alone.
+    uint8_t ignoreDelay = 0;
+
+    // Seconds: the parts' durations added; 0 without parts.
+    float Duration() const;
+    // "Language", "ignoreDelay", then "Audio0", "Audio1"... with each part's record.
+    std::shared_ptr<Dictionary> Serialize() const;
+    // Restores the track; the parts that cannot be restored are left out. False when no part was
+    // restored: the track is then of no use.
+    bool unSerialize(const std::shared_ptr<Dictionary>& myDict);
+    // kbit/s at which the track is encoded, or copied; 0 without parts.
+    int32_t targetBitrate() const;
+    // Channels of the encoded track, at most 6 (AC-3 holds 5.1 at most); 0 without parts.
+    int32_t targetChannels() const;
+    // Appends a part for the stream; none when it cannot be opened, or after a message when a stream
+    // of more than 2 channels would need resampling.
+    std::shared_ptr<clsAudio> addSource(const std::shared_ptr<clsSource>& Source, int32_t Stream);
+    // KB of the track at its target rate.
+    int32_t encodedSize() const;
+};

@@ -1,0 +1,92 @@
+#pragma once
+#include "core/Dictionary.h"
+#include "core/clsObjectArray.h"
+#include "model/clsSource.h"
+#include "model/clsTitle.h"
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// The open project: its settings, its titles in disc order, the menus of its menu system and the
+// cache of the source files its titles use. There is one, the global project; "New project" resets
+// it and "Open project" reloads it. Switches hold 1 for on and 0 for off; a choice holds the 0-based
+// position in the list the project settings window shows.
+class clsProject {
+public:
+    // Reads the settings; the configuration store must exist. Destruction releases the titles and
+    // the cache and reads nothing.
+    clsProject();
+    clsProject(const clsProject&) = delete;
+    clsProject& operator=(const clsProject&) = delete;
+
+    QString Title;                 // disc title
+    int32_t targetFormat = 0;      // 0 PAL, 1 NTSC, 2 NTSC-film, 3 mixed
+    int32_t encodeProfile = 0;     // 0 fastest to 3 best
+    QString destinationDir;        // no trailing "/"
+    uint8_t keepFiles = 0;         // keep the intermediate encoded audio and video
+    int32_t threadCount = 0;
+    uint8_t AudioEncodeOnly = 0;
+    uint8_t WideMenu = 0;          // 16:9 menus
+    // Set by the subtitle window before it asks for a preview; the preview, finding 1, draws one
+    // preview in a 4:3 frame and clears it. Never read from or written to the settings.
+    uint8_t CancelByOne = 0;
+    uint8_t loopPlayback = 0;
+    int32_t whenPlayed = 0;        // 0 next title, 1 again, 2 stop, 3 menu, 4 title menu
+    uint8_t enableFirstSub = 0;
+    int32_t targetSize = 0;        // 0 custom, 1 CD-650 ... 8 Mini-DVD DL
+    int32_t customSize = 0;        // MB of 1024 KiB
+    int32_t encodePriority = 0;    // 0 above normal, 1 normal, 2 below normal, 3 idle
+    int32_t targetBitrate = 0;     // 0 fitted to the disc, 1 to 7 fixed, 8 custom
+    int32_t customBitrate = 0;     // kbit/s when targetBitrate is not 0
+    uint8_t Pulldown = 0;
+    int32_t volumeMod = 0;         // percent
+    int32_t channelCount = 0;      // 0 automatic, 1 mono, 2 stereo, 3 5.1
+    int32_t audioBitRate = 0;      // 0 automatic, 1 64, 2 128, 3 256, 4 384, 5 448 kbit/s
+    uint8_t PSNR = 0;
+    uint8_t halfRes = 0;
+    uint8_t overscanBorders = 0;
+    float overscanSize = 0;        // percent
+    uint8_t Deinterlace = 0;
+    uint8_t MPEG2Copy = 0;
+    uint8_t dcPrecision = 0;       // bits
+    uint8_t createISO = 0;
+    QString discLabel;
+    QString burnerName;            // the chosen drive as the drive list shows it
+    uint8_t deleteISO = 0;
+    uint8_t eraseRW = 0;
+    uint8_t enableBurning = 0;
+    QString burnSpeed;             // "1x" to "16x"
+    uint8_t verifyDisc = 0;
+    uint8_t ejectTray = 0;
+    QString menuTemplateName;      // a folder under templates/; "None": a disc without menus
+    uint8_t menuAutoPlay = 0;
+    uint8_t menuShowSubtitleFirst = 0;
+    uint8_t menuShowAudioFirst = 0;
+
+    bool Modified = false;         // unsaved changes
+    QString fileName;              // the project file last saved or loaded; "" after Reset
+    clsObjectArray<clsTitle> Titles;
+    // The menus of the menu system (menu objects by name), in menu-number order. Reset leaves them.
+    std::shared_ptr<Dictionary> Menus = Dictionary::create();
+
+    // The analysed source of a media file: the cached one while the file is unchanged, else a fresh
+    // analysis. None when the file does not exist or cannot be analysed. An analysis leaves the status
+    // window showing; the caller hides it.
+    std::shared_ptr<clsSource> getSource(const QString& myFileName);
+    // Appends a new title; none, after a message, when the project already holds 50.
+    std::shared_ptr<clsTitle> addTitle();
+    // Empties the titles and the source cache and reads every setting anew.
+    void Reset();
+    // 576 for PAL and mixed targets, else 480.
+    int32_t menuHeight() const;
+    int32_t nSources() const { return sourceCache.Count(); }
+    // The cached source at a 0-based position in cache order; outside it raises error 9.
+    std::shared_ptr<clsSource> getSourceIndex(int32_t Index) const;
+
+private:
+    // Every analysed source of the project under the path it was requested by, compared exactly
+    // (names are case-sensitive), in the order the sources were first analysed.
+    Dictionary sourceCache;
+};
+
+extern std::unique_ptr<clsProject> project;
