@@ -2,14 +2,8 @@
 #include <QString>
 #include <QStringList>
 
-// The authoring stage of the encoding run: the menus, the authoring XML, and dvdauthor writing the
+// The authoring stage of the encoding run (AuthorDVD): the menus, the authoring XML, and dvdauthor writing the
 // DVD-Video files into the dvd folder of the destination.
-namespace modEncode {
-
-void AuthorDVD();
-
-}
-
 // The pieces of that stage that touch dvdauthor and the dvd folder, each in one place.
 namespace modAuthorDVD {
 

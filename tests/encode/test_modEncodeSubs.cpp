@@ -1,6 +1,6 @@
 #include "core/modShellEx.h"
 #include "core/modShellScript.h"
-#include "encode/muxSubs.h"
+#include "encode/modEncodeSubs.h"
 #include "encode/muxTestMedia.h"
 #include "support/testSupport.h"
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/modPipes.h"
 #include "core/modStrings.h"
-#include "encode/authorDVD.h"
+#include "encode/modEncodeAuthor.h"
 #include "encode/muxTestMedia.h"
 #include "support/testSupport.h"
 #include <QDir>

@@ -4,21 +4,10 @@
 #include <QtGlobal>
 #include <vector>
 
-// The joining and multiplexing stages of the encoding run: each title's video parts become one
-// video file, each track's parts one AC-3 file fitted to the video parts they play under, and the
-// title's video and tracks one program stream, title<t>.mpg.
-namespace modEncode {
-
-// Appends every title's later video files to its first, recording each part's playing time.
-void joinVideoSources();
-// Appends every track's later parts to its first, fitting a part that pairs with a video part to
-// that part's end, and moves the result to the track's name.
-void joinAudioSources();
-// Checks each title's video and tracks against its target and multiplexes them with mplex.
-void muxStreamsMPLEX();
-
-}
-
+// The joining and multiplexing stages of the encoding run (joinVideoSources, joinAudioSources,
+// muxStreamsMPLEX): each title's video parts become one video file, each track's parts one AC-3
+// file fitted to the video parts they play under, and the title's video and tracks one program
+// stream, title<t>.mpg.
 // The pieces of those stages that touch the streams and the tools, each in one place.
 namespace modMuxStreams {
 

@@ -1,5 +1,5 @@
 #include "encode/modElementaryStreams.h"
-#include "encode/muxStreams.h"
+#include "encode/modEncodeJoin.h"
 #include "encode/muxTestMedia.h"
 #include "support/testSupport.h"
 #include <QFile>

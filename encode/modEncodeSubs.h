@@ -3,14 +3,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// The subtitle stage of the encoding run: each subtitle track of a title is rendered to pictures and
+// The subtitle stage of the encoding run (MuxSubs): each subtitle track of a title is rendered to pictures and
 // added by spumux to the title's program stream as one more subpicture stream.
-namespace modEncode {
-
-void MuxSubs();
-
-}
-
 // The pieces of that stage that touch spumux, each in one place.
 namespace modMuxSubs {
 
