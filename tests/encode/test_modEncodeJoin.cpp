@@ -1,7 +1,12 @@
 #include "encode/modElementaryStreams.h"
 #include "encode/modEncodeJoin.h"
+#include "encode/encodeTestSupport.h"
+#include "core/modUtil.h"
+#include "encode/modEncode.h"
+#include "encode/modEncodeStages.h"
 #include "encode/muxTestMedia.h"
 #include "support/testSupport.h"
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -228,4 +233,187 @@ TEST(AudioFitting, silenceHasTheFramesAndFormatOfItsPart)
     EXPECT_EQ(frames->front().channels, 6);
     EXPECT_EQ(frames->front().bitRate, 384);
     EXPECT_EQ(frames->front().sampleRate, 48000);
+}
+
+namespace {
+
+// AC-3 of exactly the given number of 32 ms frames.
+void ac3OfFrames(const QString& path, int frames, int channels = 2)
+{
+    tone(path, frames * 0.032 + 0.2, 48000, channels);
+    const auto made = es::readAc3Frames(path);
+    ASSERT_TRUE(made && int(made->size()) >= frames);
+    ASSERT_TRUE(QFile(path).resize(qint64(frames) * made->front().size));
+}
+
+// The stages' world: a project whose title plays the source files, a started encode log, the
+// program's tools.
+class joinStages {
+public:
+    joinStages()
+    {
+        const QString data = testSupport::programDir() + QStringLiteral("data/");
+        for (auto [dictionary, file] : {std::pair{&audioMaps, "audiomaps.txt"}, {&videoMaps, "videomaps.txt"},
+                                        {&colorSpaces, "colorspaces.txt"}, {&langCodes, "langcodes.txt"}})
+            if (!*dictionary)
+                *dictionary = modUtil::loadDictionary(data + QString::fromLatin1(file));
+        modEncode::encodeLog = std::make_unique<clsLog>();
+        modEncode::encodeLog->Start(fx.destination() + "vorlan.log", false, false);
+        modEncode::abortRequested = 0;
+    }
+    ~joinStages() { modEncode::encodeLog.reset(); }
+
+    // A title of the sources (each a video and a stereo sound) and one track: part s from the
+    // source named by trackSources[s].
+    std::shared_ptr<clsTitle> title(const QStringList& videoSources, const QStringList& trackSources)
+    {
+        auto title = project->addTitle();
+        for (const QString& name : videoSources)
+            title->addVideo(source(name), 0);
+        auto track = title->addTrack(source(trackSources.front()), 1);
+        for (qsizetype s = 1; s < trackSources.size(); ++s)
+            track->addSource(source(trackSources[s]), 1);
+        return title;
+    }
+
+    QString log() const { return QString::fromUtf8(testSupport::readBytes(fx.destination() + "vorlan.log")); }
+    QString d(const QString& name) const { return fx.destination() + name; }
+
+    testSupport::ProgramFolders folders;
+    encodeTest::encodeFixture fx;
+
+private:
+    std::shared_ptr<clsSource> source(const QString& name)
+    {
+        static testSupport::TempFolder made; // shared by every case
+        const QString path = made.file(name + ".mkv");
+        if (!QFile::exists(path))
+            ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
+                    "sine=sample_rate=48000:duration=1", "-ac", "2", "-c:v", "mpeg2video", "-c:a", "ac3"},
+                   path);
+        auto src = project->getSource(path);
+        EXPECT_TRUE(src) << name.toStdString();
+        return src;
+    }
+};
+
+qint64 ac3FrameCount(const QString& path)
+{
+    const auto frames = es::readAc3Frames(path);
+    return frames ? qint64(frames->size()) : -1;
+}
+
+// The playing end of the first stream of a kind in the program stream: its start time plus its
+// counted frames times the frame time.
+double streamEnd(const QString& path, const QString& kind, double frameSeconds)
+{
+    const QStringList fields = probe(path, kind + ":0", "start_time,nb_read_frames", true).split(u'\n');
+    return fields.value(0).toDouble() + fields.value(1).toDouble() * frameSeconds;
+}
+
+}
+
+// Each part of a track that pairs with the videos ends on the frame boundary nearest its video
+// part's end; unpaired tracks join as written.
+TEST(JoinStages, tracksAreFittedToTheirVideoPartsPartByPart)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> pictures;
+        std::vector<int> frames;
+        QStringList trackSources;
+        bool keepFiles;
+        qint64 total;
+        QStringList logged;
+    } cases[] = {
+        {"shorter", {100, 75}, {110, 94}, {"a", "b"}, false, 219, {"Fitted source 0: +480 ms", "Fitted source 1: +0 ms"}},
+        {"longer", {100, 75}, {140, 94}, {"a", "b"}, false, 219, {"Fitted source 0: -480 ms", "Fitted source 1: +0 ms"}},
+        {"equal", {100, 75}, {125, 94}, {"a", "b"}, false, 219, {"Fitted source 0: +0 ms", "Fitted source 1: +0 ms"}},
+        {"off the frame grid", {26, 26, 26}, {33, 33, 33}, {"a", "b", "c"}, false, 98,
+         {"Fitted source 0: -32 ms", "Fitted source 1: +0 ms", "Fitted source 2: +0 ms"}},
+        {"unpaired", {100, 75}, {110}, {"a"}, false, 110,
+         {"Joined as written: its parts do not pair with the title's videos"}},
+        {"not from the videos' files", {100, 75}, {110, 94}, {"b", "a"}, false, 204,
+         {"Joined as written: its part 0 does not come from video 0"}},
+        {"keepFiles", {100, 75}, {110, 94}, {"a", "b"}, true, 219, {"Fitted source 0: +480 ms"}},
+    };
+    const QStringList videoSources{"a", "b", "c"};
+    for (const Case& c : cases) {
+        joinStages w;
+        project->keepFiles = c.keepFiles;
+        w.title(videoSources.mid(0, qsizetype(c.pictures.size())), c.trackSources);
+        for (size_t v = 0; v < c.pictures.size(); ++v)
+            mpeg2Video(w.d(QStringLiteral("0.%1.m2v").arg(v)), c.pictures[v]);
+        for (size_t s = 0; s < c.frames.size(); ++s)
+            ac3OfFrames(w.d(QStringLiteral("0.0.%1.ac3").arg(s)), c.frames[s]);
+
+        modEncode::joinVideoSources();
+        modEncode::joinAudioSources();
+
+        EXPECT_EQ(ac3FrameCount(w.d("0.0.ac3")), c.total) << c.name;
+        EXPECT_FALSE(QFile::exists(w.d("0.0.0.ac3"))) << c.name;
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(w.log().contains(line)) << c.name << "\n" << w.log().toStdString();
+        const QStringList left = QDir(w.d("")).entryList({"*_pad.ac3"}, QDir::Files);
+        EXPECT_TRUE(left.isEmpty()) << c.name;
+        EXPECT_EQ(QFile::exists(w.d("0.1.m2v")), c.keepFiles) << c.name;
+        if (c.trackSources.size() > 1) {
+            EXPECT_EQ(ac3FrameCount(w.d("0.0.1.ac3")), c.keepFiles ? c.frames[1] : -1) << c.name;
+        }
+        int pictures = 0;
+        for (int p : c.pictures)
+            pictures += p;
+        EXPECT_EQ(es::countPictures(w.d("0.0.m2v")), pictures) << c.name;
+        EXPECT_EQ(testSupport::readBytes(w.d("0.0.m2v")).count(QByteArray("\x00\x00\x01\xB7", 4)), 1) << c.name;
+    }
+}
+
+// The title that drifted by 480 ms when joined byte by byte: its sound now ends with its picture.
+TEST(JoinStages, aMultiplexedTitleEndsItsSoundWithItsPicture)
+{
+    joinStages w;
+    w.title({"a", "b"}, {"a", "b"});
+    mpeg2Video(w.d("0.0.m2v"), 100);
+    mpeg2Video(w.d("0.1.m2v"), 75);
+    ac3OfFrames(w.d("0.0.0.ac3"), 110);
+    ac3OfFrames(w.d("0.0.1.ac3"), 94);
+    modEncode::joinVideoSources();
+    modEncode::joinAudioSources();
+    modEncode::muxStreamsMPLEX();
+    const QString title = w.d("title0.mpg");
+    ASSERT_TRUE(QFile::exists(title));
+    EXPECT_NEAR(streamEnd(title, "a", 0.032), streamEnd(title, "v", 0.04), 0.040);
+    EXPECT_EQ(probe(title, "v", "nb_read_frames", true), "175");
+    EXPECT_FALSE(QFile::exists(w.d("0.0.m2v")));
+    EXPECT_FALSE(QFile::exists(w.d("0.0.ac3")));
+    EXPECT_TRUE(QFile::exists(w.d("mplex_title0.txt")));
+}
+
+// A title whose streams do not fit its target stops the run before mplex, with its message.
+TEST(JoinStages, aTitleThatDoesNotFitItsTargetIsNotMultiplexed)
+{
+    struct Case {
+        const char* name;
+        QString aspect;
+        int channels;
+        QString message;
+    } cases[] = {
+        {"16:9 picture in a 4:3 title", "16:9", 2, "-1 from muxStreamsMPLEX: Title 1: the video is not 720x576 MPEG-2 at 25 fps, 4:3."},
+        {"5.1 sound in a stereo track", "4:3", 6, "-1 from muxStreamsMPLEX: Title 1, audio track 1: not 48 kHz AC-3 with 2 channels."},
+    };
+    for (const Case& c : cases) {
+        joinStages w;
+        w.title({"a"}, {"a"});
+        mpeg2Video(w.d("0.0.m2v"), 25, "720x576", "25", c.aspect);
+        ac3OfFrames(w.d("0.0.ac3"), 31, c.channels);
+        QString message;
+        try {
+            modEncode::muxStreamsMPLEX();
+        } catch (const clsError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_FALSE(QFile::exists(w.d("mplex_title0.txt"))) << c.name;
+        EXPECT_FALSE(QFile::exists(w.d("title0.mpg"))) << c.name;
+    }
 }
