@@ -16,6 +16,7 @@
 #include "core/modUtilStartup.h"
 #include "model/clsProject.h"
 #include "render/clsGDIImage.h"
+#include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
 #include "ui/frmStatus.h"
@@ -240,6 +241,9 @@ bool startUp(const QString& commandLine)
     modUtil::initFileTypes();
     log(QStringLiteral("Initialising shutdown priveledge token..."));
     modUtil::enableShutdownPrivilege();
+
+    log(QStringLiteral("Loading menu template fonts..."));
+    modRenderMenu::loadTemplateFonts();
 
     log(QStringLiteral("Loading noThumbnail image..."));
     noThumbnailImage = std::make_unique<clsGDIImage>();
