@@ -198,6 +198,23 @@ TEST(modMain, withoutFolderSwitchesTheUsersDataFolderAndAPrivateTempFolderAreUse
     EXPECT_EQ(madeIn(systemTemp), QStringList());
 }
 
+TEST(modMain, aProjectSettingThatDoesNotConvertTakesItsDefaultAndStartUpGoesOn)
+{
+    TempFolder data, temp;
+    testSupport::writeBytes(data.file("vorlan.cfg"), "volumeMod = \"loud\";\r\nlastOutputDir = 12;\r\n");
+    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_EQ(modMain::exitCode(), 0);
+    const QString log = logText(data.file("vorlan.log"));
+    EXPECT_TRUE(log.contains("Creating blank project...\r\n"
+                             "    Setting volumeMod is invalid; the default is used.\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Bye-bye."));
+    // The value left in the file is not the program's to change; the destination is written back.
+    const clsConfiguration settings = settingsOf(data.file("vorlan.cfg"));
+    EXPECT_EQ(settings.ReadSetting("volumeMod", Variant()).toText(), "loud");
+    EXPECT_EQ(settings.ReadSetting("lastOutputDir", Variant()).toText(), "12");
+}
+
 TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
 {
     TempFolder data, temp;
