@@ -1,5 +1,6 @@
 #pragma once
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,18 @@ inline void tone(const QString& output, double seconds, int rate = 48000, int ch
     ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=" + QString::number(rate), "-t", QString::number(seconds),
             "-ac", QString::number(channels), "-c:a", codec, "-b:a", bitRate, "-f", codec == "mp2" ? "mp2" : "ac3"},
            output);
+}
+
+// A title file of two seconds of PAL 4:3 picture and stereo sound, as the multiplexing stage
+// leaves it.
+inline void titleFile(const QString& path, int frames = 50)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    mpeg2Video(folder + "/mux.m2v", frames);
+    tone(folder + "/mux.ac3", frames * 0.04);
+    run(QStringLiteral("mplex"), {"-f", "8", "-M", "--vbr", "-o", path, folder + "/mux.m2v", folder + "/mux.ac3"});
+    QFile::remove(folder + "/mux.m2v");
+    QFile::remove(folder + "/mux.ac3");
 }
 
 // ffprobe's value of one entry for the streams selected.

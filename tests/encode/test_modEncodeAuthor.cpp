@@ -12,15 +12,6 @@ using namespace muxTestMedia;
 
 namespace {
 
-// A title file of two seconds, as the multiplexing stage leaves it.
-void titleFile(const QString& path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    mpeg2Video(folder + "/v.m2v", 50);
-    tone(folder + "/a.ac3", 2.0);
-    run(QStringLiteral("mplex"), {"-f", "8", "-M", "--vbr", "-o", path, folder + "/v.m2v", folder + "/a.ac3"});
-}
-
 // dvdauthor on an XML of one title without menus, run as the stage runs it; its exit status.
 int author(const QString& d)
 {

@@ -2,10 +2,14 @@
 #include "core/modShellScript.h"
 #include "encode/modEncodeSubs.h"
 #include "encode/muxTestMedia.h"
+#include "encode/stageTestSupport.h"
+#include "render/clsSubFile.h"
+#include "render/modSubFacts.h"
 #include "support/testSupport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace modMuxSubs;
@@ -27,15 +31,6 @@ void picture(const QString& path, int colours, int width = 120, int height = 40)
             if (y > 4 && y < height - 4)
                 image.setPixel(x, y, (x + y * width) % colours);
     ASSERT_TRUE(image.save(path, "PNG"));
-}
-
-// A title file of two seconds in a folder, as the multiplexing stage leaves it.
-void titleFile(const QString& folder, int titleNumber)
-{
-    mpeg2Video(folder + "/v.m2v", 50);
-    tone(folder + "/a.ac3", 2.0);
-    run(QStringLiteral("mplex"), {"-f", "8", "-M", "--vbr", "-o", folder + "/title" + QString::number(titleNumber) + ".mpg",
-                                  folder + "/v.m2v", folder + "/a.ac3"});
 }
 
 // One pass of the stage over title t with the pictures of subtitle s as named: XML, script, spumux
@@ -111,7 +106,7 @@ TEST(SubtitleSpumux, judgesEveryPassByItsOutputAndItsSummary)
 {
     testSupport::TempFolder dir;
     const QString d = dir.path().chopped(1);
-    titleFile(d, 0);
+    titleFile(d + "/title0.mpg");
     const qint64 input = QFileInfo(d + "/title0.mpg").size();
     struct Case {
         const char* name;
@@ -149,7 +144,7 @@ TEST(SubtitleSpumux, twoPassesAddTwoSubpictureStreams)
     testSupport::TempFolder dir;
     const QString d = dir.path() + "Tom & Jerry's";
     ASSERT_TRUE(QDir().mkpath(d));
-    titleFile(d, 1);
+    titleFile(d + "/title1.mpg");
     for (int s = 0; s < 2; ++s) {
         for (int i = 0; i < 3; ++i)
             picture(spu(d, 1, s, i), 3 + s);
@@ -163,4 +158,100 @@ TEST(SubtitleSpumux, twoPassesAddTwoSubpictureStreams)
     QStringList ids = probe(d + "/title1.mpg", "s", "id").split(u'\n');
     ids.sort();
     EXPECT_EQ(ids, QStringList({"0x20", "0x21"}));
+}
+
+namespace {
+
+// The subtitle stage on a title made from a clip, with a multiplexed title file in place.
+class SubsStage : public stageTest::StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        title = addTitle(media("clip.mkv", stageTest::picture("320x240", "25") + stageTest::tone() +
+                                               QStringList{"-c:v", "mpeg2video", "-c:a", "ac3"}));
+        ASSERT_TRUE(title);
+        titleFile(destination("title0.mpg"));
+    }
+    // A subtitle of the entries ("start --> end" times and text), in SubRip.
+    void addSubtitle(const QString& name, const QStringList& entries)
+    {
+        QString text;
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            text += QString::number(i + 1) + "\n" + entries[i] + "\n\n";
+        const QString file = media_.file(name);
+        testSupport::writeBytes(file, text.toUtf8());
+        clsSubFile subFile;
+        subFile.openFrom(file, 65001);
+        title->addSub(modSubFacts::of(subFile));
+        title->Subtitles.Item(title->Subtitles.Count() - 1)->codePage = 65001;
+    }
+    QStringList files(const QString& pattern) const { return QDir(run.destination()).entryList({pattern}, QDir::Files); }
+
+    std::shared_ptr<clsTitle> title;
+    const QStringList threeEntries{"00:00:00,200 --> 00:00:00,600\nEins", "00:00:00,800 --> 00:00:01,200\nZwei",
+                                   "00:00:01,300 --> 00:00:01,800\nDrei"};
+};
+
+}
+
+TEST_F(SubsStage, twoSubtitlesBecomeStreams0x20And0x21AndLeaveTheirXmlAndMessages)
+{
+    addSubtitle("de.srt", threeEntries);
+    addSubtitle("en.srt", threeEntries.mid(0, 2));
+    modEncode::MuxSubs();
+    QStringList ids = probe(destination("title0.mpg"), "s", "id").split(u'\n');
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"0x20", "0x21"}));
+    EXPECT_EQ(probe(destination("title0.mpg"), "s", "codec_name"), "dvd_subtitle\ndvd_subtitle");
+    EXPECT_TRUE(files("*.png").isEmpty());
+    EXPECT_TRUE(files("*.temp").isEmpty());
+    EXPECT_FALSE(QFile::exists(destination("spumux.sh")));
+    EXPECT_EQ(files("spumux_title0_sub*"), QStringList({"spumux_title0_sub0.txt", "spumux_title0_sub0.xml",
+                                                        "spumux_title0_sub1.txt", "spumux_title0_sub1.xml"}));
+    const QString log = encodeLogText();
+    EXPECT_TRUE(log.contains("        INFO: 3 subtitles added, 0 subtitles skipped")) << log.toStdString();
+    EXPECT_TRUE(log.contains("        INFO: 2 subtitles added, 0 subtitles skipped")) << log.toStdString();
+    EXPECT_TRUE(log.contains("    Title 0, subtitle 1\r\n")) << log.toStdString();
+}
+
+TEST_F(SubsStage, keptPicturesStayAndAnOldOutputNeverPasses)
+{
+    project->keepFiles = 1;
+    addSubtitle("de.srt", threeEntries);
+    testSupport::writeBytes(destination("title0.temp"), QByteArray(5000000, 'x'));
+    modEncode::MuxSubs();
+    EXPECT_EQ(files("*.png"), QStringList({"spu0_0_0.png", "spu0_0_1.png", "spu0_0_2.png"}));
+    EXPECT_EQ(probe(destination("title0.mpg"), "s", "codec_name"), "dvd_subtitle");
+}
+
+TEST_F(SubsStage, aSubtitleFileWithoutEntriesFailsTheRun)
+{
+    addSubtitle("empty.srt", {});
+    title->Subtitles.Item(0)->fileName = media_.file("empty.srt");
+    const QString before = QString::fromLatin1(testSupport::readBytes(destination("title0.mpg")).toHex().left(64));
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
+              "-1 from MuxSubs: Subtitles were not added. The subtitle file " + media_.file("empty.srt") +
+                  " could not be read whole.");
+    EXPECT_EQ(QString::fromLatin1(testSupport::readBytes(destination("title0.mpg")).toHex().left(64)), before);
+    // A file that has gone since it was added fails the same way.
+    title->Subtitles.Item(0)->fileName = media_.file("gone.srt");
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
+              "-1 from MuxSubs: Subtitles were not added. The subtitle file " + media_.file("gone.srt") +
+                  " could not be read whole.");
+}
+
+// An abort while the pictures are made: the XML keeps its first two lines, the title is untouched,
+// no error.
+TEST_F(SubsStage, anAbortDuringTheImagesLeavesATwoLineXml)
+{
+    addSubtitle("de.srt", threeEntries);
+    addSubtitle("en.srt", threeEntries);
+    const QByteArray before = testSupport::readBytes(destination("title0.mpg"));
+    QTimer::singleShot(0, [] { modEncode::abortRequested = -1; });
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }), "");
+    EXPECT_EQ(testSupport::readBytes(destination("spumux_title0_sub0.xml")), "<?xml version=\"1.0\" ?>\r\n<subpictures>\r\n");
+    EXPECT_FALSE(QFile::exists(destination("spumux_title0_sub1.xml")));
+    EXPECT_EQ(testSupport::readBytes(destination("title0.mpg")), before);
+    EXPECT_FALSE(QFile::exists(destination("spumux_title0_sub0.txt")));
 }
