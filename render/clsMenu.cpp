@@ -222,8 +222,12 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
     menuLog(QStringLiteral("Multiplexing menu audio with video"));
     const QString program = B + i + QStringLiteral(".mpg");
     const QString mplexLog = D + QStringLiteral("/mplex_menu") + logSuffix;
+    // A run-in of 8 frames: with its own, mplex wants the still's first picture (up to the 224 KB
+    // buffer of the player) delivered within 0.12 s, which a detailed background misses ("Frame data
+    // under-runs detected!", exit status 1).
     modPipes::runPiped(modPipes::toolPath(QStringLiteral("mplex")),
-                       {"-f", "8", "--vbr", "-o", program, video, appPath + QStringLiteral("data/silence.ac3")}, mplexLog, 0,
+                       {"-f", "8", "--vbr", "-R", "8", "-o", program, video, appPath + QStringLiteral("data/silence.ac3")},
+                       mplexLog, 0,
                        project->encodePriority, D, {}, &exitStatus);
     if (!QFileInfo::exists(program))
         return fail(QStringLiteral("Could not multiplex menu. No output file.") + seeLog + mplexLog);

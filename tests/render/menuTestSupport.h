@@ -13,6 +13,7 @@
 #include "support/testSupport.h"
 #include <QDir>
 #include <QStringList>
+#include <tuple>
 
 // Shared by the menu tests: a project, the program's folders and the main log with the MENU
 // category on, for the length of a test.
@@ -91,6 +92,99 @@ inline std::shared_ptr<clsGDIImage> solidPicture(int width, int height, int32_t 
     picture->createNew(width, height, 32, nullptr, 0);
     picture->renderBox(0, 0, width, height, color);
     return picture;
+}
+
+}
+
+namespace menuTest {
+
+// The menus of a project as the project's and the titles' menu builders make them: the root menu
+// "title", the title-select pages, and for every title its "audio" and "subtitle" menus. Each title
+// has one audio track and one subtitle of the languages given.
+struct builtMenus {
+    Dictionary root;              // menu key to clsMenu, in menu-number order
+    QList<std::shared_ptr<Dictionary>> titles;
+};
+
+inline std::shared_ptr<clsMenu> finish(std::shared_ptr<clsMenu> menu, const Dictionary& captions)
+{
+    menu->replaceCaptions(captions);
+    menu->generateButtons();
+    return menu;
+}
+
+inline builtMenus buildMenus(const clsMenuTemplate& t, const QStringList& titleNames, const QString& audioLanguage,
+                             const QString& subtitleLanguage)
+{
+    Dictionary captions;
+    captions.Add("%projectTitle%", QStringLiteral("Holiday & more"));
+    builtMenus built;
+    built.root.Add("title", copyOf(t, "mainMenu"));
+    int placed = 0;
+    for (int page = 1;; ++page) {
+        const auto menu = copyOf(t, "titleMenu");
+        int highest = 0;
+        for (const QString& key : menu->Objects.Keys()) {
+            const auto o = menu->object(key);
+            if (o->thumbID == 0)
+                continue;
+            if (placed + o->thumbID > titleNames.size()) {
+                o->thumbID = 0;
+                o->Text = o->Image = o->selectImage = QString();
+                continue;
+            }
+            if (o->typeName == u"text")
+                o->Text = titleNames[placed + o->thumbID - 1];
+            if (o->typeName == u"image" && o->Image.isEmpty()) {
+                o->imageLD = solidPicture(192, 144, 0x3060C0);
+                o->imageRef = true;
+            }
+            if (o->thumbID > highest) {
+                highest = o->thumbID;
+                addButton(*menu, "Thumb" + QString::number(o->thumbID),
+                          "g0 = " + QString::number(placed + o->thumbID) + "; jump vmgm fpc;");
+            }
+        }
+        if (page == 1)
+            menu->Objects.Remove("buttonPrevious");
+        const int menus = built.root.Count();
+        for (const auto& [name, target] : {std::pair{"buttonNext", menus + 2}, std::pair{"buttonPrevious", menus}})
+            if (const auto o = menu->object(name))
+                addButton(*menu, name, "jump vmgm menu " + QString::number(target) + ";")->addSurface(*o);
+        placed += highest;
+        built.root.Add("titleselect_" + QString::number(page), menu);
+        if (placed >= titleNames.size() || highest == 0) {
+            menu->Objects.Remove("buttonNext");
+            menu->Buttons.Remove("buttonNext");
+            break;
+        }
+    }
+    for (const QString& key : built.root.Keys())
+        finish(built.root.Item(key).objectAs<clsMenu>(), captions);
+
+    for (const QString& name : titleNames) {
+        auto menus = Dictionary::create();
+        for (const auto& [kind, templateName, idPrefix, language, action] :
+             {std::tuple{"audio", "audioMenu", "Audio", audioLanguage, "audio = 0; resume;"},
+              std::tuple{"subtitle", "subtitleMenu", "Sub", subtitleLanguage, "subtitle = 64; resume;"}}) {
+            const auto menu = copyOf(t, templateName);
+            for (const QString& key : menu->Objects.Keys()) {
+                const auto o = menu->object(key);
+                if (o->Text == u"%titleTitle%")
+                    o->Text = name;
+                int32_t& id = QLatin1String(idPrefix) == u"Audio" ? o->audioID : o->subID;
+                if (id > 1) {
+                    id = 0;
+                } else if (id == 1) {
+                    o->Text = language;
+                    addButton(*menu, QLatin1String(idPrefix) + "1", action)->addSurface(*o);
+                }
+            }
+            menus->Add(kind, finish(menu, captions));
+        }
+        built.titles << menus;
+    }
+    return built;
 }
 
 }
