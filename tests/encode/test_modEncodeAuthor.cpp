@@ -2,6 +2,7 @@
 #include "core/modStrings.h"
 #include "encode/modEncodeAuthor.h"
 #include "encode/muxTestMedia.h"
+#include "encode/stageTestSupport.h"
 #include "support/testSupport.h"
 #include <QDir>
 #include <QFile>
@@ -107,4 +108,67 @@ TEST(AuthoringDvd, aDvdOrVideoTsThatIsALinkOrNoFolderIsRefusedUntouched)
     const QString fresh = dir.path() + "fresh";
     ASSERT_TRUE(QDir().mkpath(fresh));
     EXPECT_TRUE(prepareDvdFolder(fresh));
+}
+
+namespace {
+
+// The authoring stage on a title made from a clip, its multiplexed file in place, in a destination
+// whose name holds "&".
+class AuthorStage : public stageTest::StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        if (!langCodes)
+            langCodes = modUtil::loadDictionary(testSupport::programDir() + "data/langcodes.txt");
+        ASSERT_TRUE(addTitle(media("clip.mkv", stageTest::picture("320x240", "25") + stageTest::tone() +
+                                                   QStringList{"-c:v", "mpeg2video", "-c:a", "ac3"})));
+        project->menuTemplateName = "None";
+        project->destinationDir = run.folder() + "Tom & Jerry";
+        d = project->destinationDir;
+        ASSERT_TRUE(QDir().mkpath(d));
+        titleFile(d + "/title0.mpg");
+    }
+    QString d;
+};
+
+}
+
+TEST_F(AuthorStage, aStaleDvdFolderGivesOneTitleAndTheTitleFileGoes)
+{
+    ASSERT_TRUE(QDir().mkpath(d + "/dvd/VIDEO_TS"));
+    testSupport::writeBytes(d + "/dvd/VIDEO_TS/VTS_01_0.IFO", "stale");
+    testSupport::writeBytes(d + "/dvd/VIDEO_TS/VIDEO_TS.IFO", "stale");
+    testSupport::writeBytes(d + "/dvd/notes.txt", "mine");
+    modEncode::AuthorDVD();
+    EXPECT_EQ(titleCount(d), 1);
+    EXPECT_TRUE(QFile::exists(d + "/dvd/notes.txt"));
+    EXPECT_FALSE(QFile::exists(d + "/title0.mpg"));
+    EXPECT_TRUE(QFile::exists(d + "/dvdauthor.txt"));
+    const QString xml = QString::fromUtf8(testSupport::readBytes(d + "/dvdauthor.xml"));
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvdauthor dest=\"" + run.folder() +
+                               "Tom &amp; Jerry/dvd\">\r\n<vmgm>"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.endsWith("</titleset></dvdauthor>\r\n")) << xml.toStdString();
+}
+
+TEST_F(AuthorStage, aDvdLinkIsRefusedAndItsTargetUntouched)
+{
+    const QString target = run.folder() + "elsewhere";
+    ASSERT_TRUE(QDir().mkpath(target + "/VIDEO_TS"));
+    testSupport::writeBytes(target + "/VIDEO_TS/VIDEO_TS.IFO", "someone else's");
+    ASSERT_TRUE(QFile::link(target, d + "/dvd"));
+    EXPECT_EQ(failure([] { modEncode::AuthorDVD(); }),
+              "-1 from AuthorDVD: DVD was not authored correctly. " + d + "/dvd is a link or no folder, or holds a file "
+                                                                          "that cannot be deleted.");
+    EXPECT_EQ(testSupport::readBytes(target + "/VIDEO_TS/VIDEO_TS.IFO"), "someone else's");
+    EXPECT_FALSE(QFile::exists(d + "/dvdauthor.txt"));
+    EXPECT_TRUE(QFile::exists(d + "/title0.mpg"));
+}
+
+TEST_F(AuthorStage, aFailedDvdauthorFailsTheRunNamingItsLog)
+{
+    ASSERT_TRUE(QFile::remove(d + "/title0.mpg"));
+    EXPECT_EQ(failure([] { modEncode::AuthorDVD(); }),
+              "-1 from AuthorDVD: DVD was not authored correctly. See " + d + "/dvdauthor.txt.");
 }
