@@ -4,6 +4,7 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "model/modModel.h"
 #include "model/modSettings.h"
 #include <QFileInfo>
 
@@ -17,7 +18,7 @@ clsProject::clsProject() { Reset(); }
 
 std::shared_ptr<clsSource> clsProject::getSource(const QString& myFileName)
 {
-    if (!QFileInfo::exists(myFileName))
+    if (!modModel::fileExists(myFileName))
         return nullptr;
     if (sourceCache.Exists(myFileName)) {
         auto cached = sourceCache.Item(myFileName).objectAs<clsSource>();

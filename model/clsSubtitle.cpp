@@ -1,8 +1,8 @@
 #include "model/clsSubtitle.h"
 #include "core/modConvert.h"
 #include "core/modMessages.h"
+#include "model/modModel.h"
 #include "model/modSettings.h"
-#include <QFileInfo>
 
 clsSubtitle::clsSubtitle() { setDefaults(); }
 
@@ -84,7 +84,7 @@ bool clsSubtitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
     Language = CLng(item("Language"));
     fileFormat = CStr(item("fileFormat"));
     frameBased = CByte(item("frameBased"));
-    if (QFileInfo::exists(fileName))
+    if (modModel::fileExists(fileName))
         return true;
     frmDialog::Display(QStringLiteral("Unable to find the subtitle file ") + fileName + u'.', 33);
     return false;

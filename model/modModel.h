@@ -2,11 +2,19 @@
 #include "core/Dictionary.h"
 #include "core/clsError.h"
 #include "core/modConvert.h"
+#include <QFileInfo>
 #include <cstdint>
 #include <memory>
 
 // Small helpers that the classes of the project model share.
 namespace modModel {
+
+// Whether a file (not a folder) is at path.
+inline bool fileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
 
 // KB that seconds of a stream take at bitRate kbit/s, rounded halves to even.
 inline int32_t encodedKB(float seconds, int32_t bitRate) { return CLng(static_cast<double>(seconds) * bitRate / 8); }

@@ -214,6 +214,7 @@ TEST_F(Project, getSourceKeysByThePathAsGiven)
     // A missing file: nothing, silently.
     statuses.clear();
     EXPECT_FALSE(project->getSource(folder.file("gone.mkv")));
+    EXPECT_FALSE(project->getSource(folder.path()));
     EXPECT_EQ(statuses, QStringList());
     // A file that does not analyse: nothing, and no entry.
     testSupport::writeBytes(folder.file("notes.mkv"), "not a film\n");
