@@ -8,6 +8,8 @@
 #include "encode/modEncode.h"
 #include "encode/modEncodeWindows.h"
 #include "model/clsProject.h"
+#include "render/clsMenuTemplate.h"
+#include "render/modRenderMenu.h"
 #include "encode/modEncodeStages.h"
 #include <QDir>
 #include <QFile>
@@ -83,7 +85,15 @@ void makeMenus()
 {
     frmProgress::setStatus(QStringLiteral("Generating menus..."));
     logLine(QStringLiteral("Opening menu template"));
-    throw notBuiltYet(QStringLiteral("generateMenus"));
+    clsMenuTemplate menuTemplate;
+    menuTemplate.openFrom(modRenderMenu::templateFile(project->menuTemplateName, project->WideMenu != 0));
+    logLine(QStringLiteral("Generating menu images"));
+    project->generateMenus(menuTemplate.Templates);
+    project->renderMenus(menuTemplate);
+    project->rescaleMenus();
+    logLine(QStringLiteral("Generating menu files"));
+    if (!project->generateMenuFiles())
+        throw clsError(-1, authorSource, QStringLiteral("Could not generate menu files."));
 }
 
 // The finished menu files the menus wrote: rootmenu_<i>d.mpg and titlemenu<t>_<m>d.mpg.
