@@ -154,9 +154,12 @@ void AuthorDVD()
         logLine(QStringLiteral("Cleaning up..."));
         for (int t = 0; t < project->Titles.Count(); ++t)
             modUtil::deleteFile(d + QStringLiteral("/title") + num(t) + QStringLiteral(".mpg"));
-        if (hasMenus())
+        if (hasMenus()) {
             for (const QString& file : finishedMenuFiles())
                 QFile::remove(file);
+            // The menus' subpicture script, which each menu rewrote.
+            modUtil::deleteFile(d + QStringLiteral("/spumux.sh"));
+        }
     }
     frmProgress::resetStatus();
 }

@@ -101,11 +101,12 @@ protected:
         EXPECT_EQ(decode.readAllStandardOutput(), "");
     }
 
-    // What the run left besides the kept files: no intermediate file.
+    // What the run left besides the kept files (the logs, the authoring and subpicture XML): no
+    // intermediate file.
     QStringList leftOver() const
     {
         static const QRegularExpression kept(
-            "^(vorlan\\.log|dvdauthor\\.(xml|txt)|.*\\.txt|spumux_title\\d+_sub\\d+\\.xml)$");
+            "^(vorlan\\.log|dvdauthor\\.(xml|txt)|.*\\.txt|(spumux_title\\d+_sub\\d+|rootmenu_\\d+|titlemenu\\d+_\\d+)\\.xml)$");
         QStringList left;
         for (const QString& name : QDir(run.destination()).entryList(QDir::Files))
             if (!kept.match(name).hasMatch())
@@ -210,4 +211,44 @@ TEST_F(MainRoad, aPalProjectBecomesADiscWhoseSoundEndsWithItsPicture)
     EXPECT_EQ(leftOver(), QStringList()) << listing.toStdString();
     if (qEnvironmentVariableIsSet("MAIN_ROAD_SHOW"))
         std::cout << listing.toStdString() << encodeLogText().toStdString();
+}
+
+TEST_F(MainRoad, anNtscProjectWithTheDefaultMenusBecomesADisc)
+{
+    project->targetFormat = 1;
+    project->menuTemplateName = "Default";
+    project->Title = "Road & Disc";
+    const QString normal = media("normal.mp4", stageTest::picture("320x240", "30000/1001", 2) + stageTest::tone(2) +
+                                                   QStringList{"-c:v", "mpeg4", "-c:a", "aac"});
+    const QString wide = media("wide.mp4", stageTest::picture("320x180", "30000/1001", 2) + stageTest::tone(2) +
+                                               QStringList{"-c:v", "mpeg4", "-aspect", "16:9", "-c:a", "aac"});
+    auto title1 = addTitle(normal);
+    auto title2 = addTitle(wide);
+    ASSERT_TRUE(title1 && title2);
+    title1->targetAspect = 0;
+    title2->targetAspect = 1;
+    project->destinationDir = run.folder() + "ntsc";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    saveAndLoad();
+    project->destinationDir = run.folder() + "ntsc";
+    testSupport::writeBytes(destination("my_menud.mpg"), "the user's own");
+
+    const QStringList lines = encode();
+    EXPECT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    const QStringList disc = lsdvd();
+    const QString listing = disc.join(u'\n');
+    const QStringList titles = disc.filter(QRegularExpression("^Title: "));
+    ASSERT_EQ(titles.size(), 2) << listing.toStdString();
+    for (const QString& title : titles)
+        EXPECT_TRUE(title.contains("Length: 00:00:02.0") || title.contains("Length: 00:00:01.9")) << title.toStdString();
+    EXPECT_TRUE(listing.contains("Format: NTSC, Aspect ratio: 4/3, Width: 720, Height: 480")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("Format: NTSC, Aspect ratio: 16/9, Width: 720, Height: 480")) << listing.toStdString();
+    EXPECT_TRUE(QFileInfo(destination("dvd/VIDEO_TS/VIDEO_TS.VOB")).size() > 0) << "the root menu";
+    EXPECT_TRUE(QFileInfo(destination("dvd/VIDEO_TS/VTS_01_0.VOB")).size() > 0) << "the title's menus";
+    EXPECT_EQ(testSupport::readBytes(destination("my_menud.mpg")), "the user's own");
+    EXPECT_EQ(probe(vob(1), "v", "display_aspect_ratio"), "4:3");
+    EXPECT_EQ(probe(vob(2), "v", "display_aspect_ratio"), "16:9");
+    expectSoundEndsWithPicture(vob(1), 1001.0 / 30000.0);
+    expectSoundEndsWithPicture(vob(2), 1001.0 / 30000.0);
+    EXPECT_EQ(leftOver(), QStringList({"my_menud.mpg"})) << listing.toStdString();
 }
