@@ -172,6 +172,11 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
     const QString logSuffix = i + u'_' + num(titleIndex) + QStringLiteral(".txt");
     const bool ntsc = project->targetFormat == 1 || project->targetFormat == 2;
     menuLog(QStringLiteral("Generating files for menu. Basename ") + B);
+    // Outputs of an earlier run would pass the checks below for a tool that wrote nothing.
+    for (const QString& stale : {B + QStringLiteral("b") + i + QStringLiteral(".png"), B + QStringLiteral("h") + i + QStringLiteral(".png"),
+                                 B + QStringLiteral("s") + i + QStringLiteral(".png"), B + i + QStringLiteral(".m2v"),
+                                 B + i + QStringLiteral(".mpg"), B + i + QStringLiteral("d.mpg")})
+        QFile::remove(stale);
 
     QFile xml(B + i + QStringLiteral(".xml"));
     if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -511,8 +516,7 @@ void clsMenu::readFrom(const Dictionary& Dict)
                 if (block->Exists(QStringLiteral("Inherit"))) {
                     const QString from = block->Item(QStringLiteral("Inherit")).toText();
                     const Variant sibling = Dict.Item(from);
-                    if (!sibling.isDictionary() || from == u"backgroundImage" || from == u"highlightColor" ||
-                        from == u"selectColor")
+                    if (!sibling.isDictionary())
                         throw clsError(vbErrors::objectError, appProjectName,
                                        QStringLiteral("Inherit names no object \"") + from + u'"');
                     // Into the block itself, so that a later object inheriting from this one gets these too.

@@ -1,3 +1,4 @@
+#include "core/modPipes.h"
 #include "core/modStrings.h"
 #include "menuTestSupport.h"
 #include "render/modRenderMenu.h"
@@ -73,6 +74,44 @@ TEST(menuFiles, buttonXmlAndAuthoringLinesByteForByte)
     EXPECT_EQ(empty->generateAuthorData(), "");
     EXPECT_TRUE(p.logText().contains("Generating button XML data"));
     EXPECT_TRUE(p.logText().contains("Generating menu authoring data"));
+}
+
+TEST(menuFiles, theToolLinesFollowTheTargetFormat)
+{
+    const struct {
+        int32_t targetFormat;
+        uint8_t wide;
+        const char* frame;
+        const char* rate;
+        const char* aspect;
+        const char* videoFormat;
+    } cases[] = {{2, 0, "720x480", "29.97", "4:3", "NTSC"}, {3, 1, "720x576", "25", "16:9", "PAL"}};
+    for (const auto& c : cases) {
+        menuProject p;
+        project->targetFormat = c.targetFormat;
+        project->WideMenu = c.wide;
+        clsMenuTemplate t;
+        t.openFrom(modRenderMenu::templateFile("Plain", c.wide));
+        const auto menu = copyOf(t, "titleMenu");
+        menu->generateButtons();
+        ASSERT_TRUE(menu->Render(t));
+        menu->Rescale(0.9375f, project->menuHeight() / 576.0f);
+        ASSERT_TRUE(menu->generateFiles("title", 1, 2)) << p.box.shown.join('\n').toStdString();
+
+        const QString D = project->destinationDir;
+        const QString B = D + "/titlemenu2_";
+        const QString ffmpegLine = QString::fromUtf8(testSupport::readBytes(D + "/ffmpeg_menu1_2.txt")).section("\r\n", 0, 0);
+        EXPECT_TRUE(ffmpegLine.contains(QString(" -s %1 -r %2 ").arg(c.frame, c.rate))) << ffmpegLine.toStdString();
+        EXPECT_TRUE(ffmpegLine.contains(QString(" -aspect %1 ").arg(c.aspect))) << ffmpegLine.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(D + "/mplex_menu1_2.txt"));
+        const auto q = [](const QString& word) { return "'" + QString(word).replace("'", "'\\''") + "'"; };
+        EXPECT_EQ(QString::fromUtf8(testSupport::readBytes(D + "/spumux.sh")),
+                  QString("VIDEO_FORMAT='") + c.videoFormat + "' " + q(modPipes::toolPath("spumux")) + " '-m' 'dvd' " +
+                      q(B + "1.xml") + " < " + q(B + "1.mpg") + " 1> " + q(B + "1d.mpg") + " 2> " +
+                      q(D + "/spumux_menu1_2.txt"));
+        EXPECT_GT(QFileInfo(B + "1d.mpg").size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(B + "1.mpg"));
+    }
 }
 
 // Each of our templates, PAL 4:3 and NTSC 16:9, through the whole menu pipeline and the real tools
