@@ -2,7 +2,7 @@
 # Times (best of three) the joining, multiplexing, subtitle and authoring stages (2 and 4 to 7) on a 40 s title of
 # two parts whose sound fits its picture, against the same work done by the bare tools (cat, mplex,
 # dvdauthor), and prints both and the ratio. The program should add at most 5 %.
-# Run after a build: scripts/benchmark.sh [build folder]
+# Run after a build: scripts/benchmark_join.sh [build folder]
 set -e
 cd "$(dirname "$0")/.."
 build="${1:-build}"
