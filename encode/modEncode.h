@@ -30,6 +30,8 @@ class clsLog;
 //   dvd.iso                                  the disc image (kept)
 //   ffmpeg_video_title<t>_source<v>.txt, mkvextract.txt, pulldown_title<t>.txt   tool logs (kept)
 //   ffmpeg_audio_title<t>_track<k>_source<s>.txt, ffmpeg_pad_title<t>_track<k>_source<s>.txt   tool logs (kept)
+//   ffprobe_title<t>_track<k>_source<s>.txt, delaycut_title<t>_track<k>_source<s>.txt   tool logs of the
+//                                            start times and the delay fix of an audio source (kept)
 //   mplex_title<t>.txt, spumux_title<t>_sub<s>.txt, dvdauthor.txt              tool logs (kept)
 //   ffmpeg_menu*, mplex_menu*, spumux_menu*, bmp2png.txt                       menu tool logs (kept)
 //   errorlog.txt                             the error report of a failed or aborted run

@@ -182,3 +182,34 @@ TEST_F(VideoStage, aSourceGoneOrBrokenAfterTheAnalysisFailsTheStage)
 }
 
 } // namespace
+
+namespace {
+
+// A progress window whose user aborts the run as the encoder starts, without ending the tool.
+class abortingWindow : public encodeTest::recordingProgressWindow {
+public:
+    void setSubStatus(const QString& message) override
+    {
+        recordingProgressWindow::setSubStatus(message);
+        if (message == QStringLiteral("Encoding..."))
+            modEncode::abortRequested = -1;
+    }
+};
+
+TEST_F(VideoStage, anAbortDuringTheEncodeLeavesTheStageAfterItsOutputCheck)
+{
+    project->targetFormat = 2; // a pulldown title: the abort comes before that step
+    abortingWindow window;
+    frmProgress::install(&window);
+    const QString clip = media(QStringLiteral("clip.mp4"), picture("320x240", "24000/1001", 1) + QStringList{"-c:v", "mpeg4"});
+    ASSERT_TRUE(addTitle(clip));
+    ASSERT_TRUE(addTitle(clip));
+    EXPECT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
+    frmProgress::install(&run.progress);
+    EXPECT_TRUE(QFile::exists(destination(QStringLiteral("0.0.m2v"))));
+    EXPECT_FALSE(QFile::exists(destination(QStringLiteral("1.0.m2v"))));
+    EXPECT_FALSE(encodeLogText().contains("Applying 2:3 pulldown"));
+    EXPECT_FALSE(window.calls.contains(QStringLiteral("resetStatus")));
+}
+
+} // namespace

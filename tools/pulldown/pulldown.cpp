@@ -4,7 +4,7 @@
 //   pulldown <input.m2v> <output.m2v>
 //
 // Every sequence header gets frame rate code 4 (29.97), every sequence extension a progressive
-// sequence flag of 0, and every picture coding extension progressive_frame 1, chroma_420_type 1
+// sequence flag of 0, and every picture coding extension (of a progressive frame) chroma_420_type 1
 // and the top-field-first / repeat-first-field pair of the 2:3 cadence, chosen by the picture's
 // place in display order: (1,1), (0,0), (0,1), (1,0), over and over, so four film frames show ten
 // fields. All other bytes are kept, so the output has the input's size.
@@ -63,6 +63,8 @@ public:
             const int id = p[4] >> 4;
             if (id == 1) {
                 need(available, 10, "sequence extension");
+                if (p[9] & 0x7F) // frame_rate_extension_n and _d scale the coded rate
+                    throw Failure{"the stream is not 23.976 frames per second (a frame rate extension)"};
                 p[5] &= ~0x08; // progressive_sequence
                 sequenceExtension_ = true;
             } else if (id == 8 && pictureOpen_) {
