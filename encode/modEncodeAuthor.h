@@ -2,8 +2,9 @@
 #include <QString>
 #include <QStringList>
 
-// The authoring stage of the encoding run (AuthorDVD): the menus, the authoring XML, and dvdauthor writing the
-// DVD-Video files into the dvd folder of the destination.
+// The authoring stage of the encoding run (AuthorDVD): the menus, the authoring XML, and dvdauthor
+// writing the DVD-Video files into the dvd folder of the destination.
+//
 // The pieces of that stage that touch dvdauthor and the dvd folder, each in one place.
 namespace modAuthorDVD {
 

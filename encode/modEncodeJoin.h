@@ -8,6 +8,7 @@
 // muxStreamsMPLEX): each title's video parts become one video file, each track's parts one AC-3
 // file fitted to the video parts they play under, and the title's video and tracks one program
 // stream, title<t>.mpg.
+//
 // The pieces of those stages that touch the streams and the tools, each in one place.
 namespace modMuxStreams {
 

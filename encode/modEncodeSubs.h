@@ -3,8 +3,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// The subtitle stage of the encoding run (MuxSubs): each subtitle track of a title is rendered to pictures and
-// added by spumux to the title's program stream as one more subpicture stream.
+// The subtitle stage of the encoding run (MuxSubs): each subtitle track of a title is rendered to
+// pictures and added by spumux to the title's program stream as one more subpicture stream.
+//
 // The pieces of that stage that touch spumux, each in one place.
 namespace modMuxSubs {
 

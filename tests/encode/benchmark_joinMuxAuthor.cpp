@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
-// Run by scripts/benchmark_join.sh, never by the suite: stages 2 and 4 to 7 of the run on the title whose
-// parts the script made in VORLAN_BENCH_DIR (0.m2v, 1.m2v, 0.ac3, 1.ac3, and the sources a.mkv and
+// Run by scripts/benchmark_join.sh, never by the suite: stages 2 and 4 to 7 of the run on the title
+// whose parts the script made in VORLAN_BENCH_DIR (0.m2v, 1.m2v, 0.ac3, 1.ac3, and the sources a.mkv and
 // b.mkv they stand for). It prints the seconds the stages took; the script compares them with the
 // bare tools.
 class Benchmark : public stageTest::StageTest {};
