@@ -19,6 +19,7 @@ class clsLog;
 //   mkvtemp                                  the video track taken out of a Matroska source
 //   pulldown.m2v                             the pulldown output, moved onto the title's .m2v
 //   <t>.<k>.<s>.ac3, <t>.<k>.<s>_fixed.ac3   audio of one source of a track; the delay-fixed copy replaces it
+//   <t>.<k>.<s>_pad.ac3                      silence that fits part s to its video part; deleted once appended
 //   <t>.<k>.ac3                              the whole track
 //   title<t>.mpg                             the multiplexed title (subtitles added later)
 //   spu<t>_<s>_<i>.bmp, spu<t>_<s>_<i>.png   subtitle pictures
@@ -28,7 +29,7 @@ class clsLog;
 //   dvd/ (dvd/VIDEO_TS/VIDEO_TS.IFO)         the DVD-Video file structure (kept)
 //   dvd.iso                                  the disc image (kept)
 //   ffmpeg_video_title<t>_source<v>.txt, mkvextract.txt, pulldown_title<t>.txt   tool logs (kept)
-//   ffmpeg_audio_title<t>_track<k>_source<s>.txt                               tool log (kept)
+//   ffmpeg_audio_title<t>_track<k>_source<s>.txt, ffmpeg_pad_title<t>_track<k>_source<s>.txt   tool logs (kept)
 //   ffprobe_title<t>_track<k>_source<s>.txt, delaycut_title<t>_track<k>_source<s>.txt   tool logs of the
 //                                            start times and the delay fix of an audio source (kept)
 //   mplex_title<t>.txt, spumux_title<t>_sub<s>.txt, dvdauthor.txt              tool logs (kept)

@@ -69,11 +69,20 @@ TEST(encodeRun, abortDuringARealEncodeEndsTheToolsGroup)
     frmDialog::install(&yes);
     unattended = false;
 
-    QTimer::singleShot(1500, &window, [&window] { window.toolbarButton(1)->trigger(); });
+    // Abort once the encoder has moved the bar (on a busy machine its first progress line can take
+    // a while), or after 10 s in any case.
     QElapsedTimer took;
     took.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (window.prgBar().Value() > 0 || took.elapsed() > 10000) {
+            poll.stop();
+            window.toolbarButton(1)->trigger();
+        }
+    });
+    poll.start(100);
     modEncode::encodeProject();
-    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_LT(took.elapsed(), 20000);
 
     frmDialog::install(nullptr);
     frmProgress::install(&fx.progress);

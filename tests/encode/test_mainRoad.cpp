@@ -1,0 +1,254 @@
+#include "encode/modEncode.h"
+#include "encode/modEncodeStages.h"
+#include "encode/muxTestMedia.h"
+#include "encode/stageTestSupport.h"
+#include "render/clsSubFile.h"
+#include "render/modSubFacts.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <cmath>
+#include <iostream>
+#include <gtest/gtest.h>
+
+// The main road: a project built and saved through the model, loaded again and encoded by the
+// whole run into a fresh folder, its DVD read back as a player would.
+namespace {
+
+using muxTestMedia::probe;
+
+int languageIndex(const QString& code) { return static_cast<int>(langCodes->Keys().indexOf(code)); }
+
+// Stage 8 (disc image and burning) is another issue's; a run that wants neither does nothing there.
+// The budget lines come straight from the model.
+void noDiscImage() {}
+
+class MainRoad : public stageTest::StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        if (!langCodes)
+            langCodes = modUtil::loadDictionary(testSupport::programDir() + "data/langcodes.txt");
+        saved_ = modEncode::runRoutines();
+        modEncode::runRoutines().stages[7].routine = noDiscImage;
+        modEncode::runRoutines().budget = [] { return project->calculateSizes(); };
+        modEncode::runRoutines().duration = [] { return project->Duration(); };
+        unattended = true;
+        project->menuTemplateName = "None";
+        project->targetBitrate = 8;
+        project->customBitrate = 3000;
+        project->customSize = 4480;
+        project->whenPlayed = 0;
+    }
+    void TearDown() override
+    {
+        unattended = false;
+        modEncode::runRoutines() = saved_;
+        StageTest::TearDown();
+    }
+
+    // Saves the project and loads it into a fresh one, as an unattended run starts.
+    void saveAndLoad()
+    {
+        const QString file = media_.file("road.vlproj");
+        ASSERT_TRUE(project->Serialize(file));
+        project = std::make_unique<clsProject>();
+        ASSERT_TRUE(project->unSerialize(file));
+    }
+
+    // Runs the whole encode; the log's lines without time stamps.
+    QStringList encode()
+    {
+        modEncode::encodeLog.reset();
+        modEncode::encodeProject();
+        QStringList lines = encodeLogText().split("\r\n", Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.mid(10);
+        return lines;
+    }
+
+    QString vob(int titleSet) const
+    {
+        return destination(QStringLiteral("dvd/VIDEO_TS/VTS_%1_1.VOB").arg(titleSet, 2, 10, QChar(u'0')));
+    }
+
+    // lsdvd's lines for the disc.
+    QStringList lsdvd() const
+    {
+        int status = 0;
+        return muxTestMedia::run("lsdvd", {"-a", "-s", "-v", destination("dvd")}, {}, &status).split(u'\n');
+    }
+
+    // Every audio stream of the VOB ends within 40 ms of its video: start time plus counted frames
+    // times the frame time. The decode of the whole VOB says nothing.
+    void expectSoundEndsWithPicture(const QString& path, double frameSeconds)
+    {
+        const QStringList video = probe(path, "v:0", "start_time,nb_read_frames", true).split(u'\n');
+        ASSERT_EQ(video.size(), 2);
+        const double videoEnd = video[0].toDouble() + video[1].toDouble() * frameSeconds;
+        const QStringList audio = probe(path, "a", "start_time,nb_read_frames", true).split(u'\n');
+        ASSERT_GE(audio.size(), 2);
+        for (qsizetype i = 0; i + 1 < audio.size(); i += 2)
+            EXPECT_NEAR(audio[i].toDouble() + audio[i + 1].toDouble() * 0.032, videoEnd, 0.040) << path.toStdString() << i / 2;
+        int status = 0;
+        QProcess decode;
+        decode.start("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map", "0:v", "-map", "0:a", "-f", "null", "-"});
+        ASSERT_TRUE(decode.waitForFinished(120000));
+        status = decode.exitCode();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(decode.readAllStandardError(), "") << path.toStdString();
+        EXPECT_EQ(decode.readAllStandardOutput(), "");
+    }
+
+    // What the run left besides the kept files (the logs, the authoring and subpicture XML): no
+    // intermediate file.
+    QStringList leftOver() const
+    {
+        static const QRegularExpression kept(
+            "^(vorlan\\.log|dvdauthor\\.(xml|txt)|.*\\.txt|(spumux_title\\d+_sub\\d+|rootmenu_\\d+|titlemenu\\d+_\\d+)\\.xml)$");
+        QStringList left;
+        for (const QString& name : QDir(run.destination()).entryList(QDir::Files))
+            if (!kept.match(name).hasMatch())
+                left << name;
+        return left;
+    }
+
+    void addSubtitle(clsTitle& title, const QString& name, const QString& text, int language)
+    {
+        const QString file = media_.file(name);
+        testSupport::writeBytes(file, text.toUtf8());
+        clsSubFile subFile;
+        ASSERT_TRUE(subFile.openFrom(file, 65001));
+        title.addSub(modSubFacts::of(subFile));
+        title.Subtitles.Item(title.Subtitles.Count() - 1)->Language = language;
+        title.Subtitles.Item(title.Subtitles.Count() - 1)->codePage = 65001;
+    }
+
+private:
+    modEncode::encodeRoutines saved_;
+};
+
+const QStringList allHeaders{"Encoding video...",    "Combining video sources...", "Encoding audio...",
+                             "Combining audio sources...", "Combining sources...", "Adding subtitles...",
+                             "Authoring DVD...",     "Finalizing..."};
+
+}
+
+TEST_F(MainRoad, aPalProjectBecomesADiscWhoseSoundEndsWithItsPicture)
+{
+    // Title 1: two 4:3 sources, the first with 3.5 s of 44.1 kHz AAC under 4 s of picture.
+    const QString first = media("first.mp4", stageTest::picture("320x240", "25", 4) +
+                                                 QStringList{"-f", "lavfi", "-i", "sine=f=440:r=44100:duration=3.5", "-c:v",
+                                                             "mpeg4", "-c:a", "aac", "-ac", "2"});
+    const QString second = media("second.mp4", stageTest::picture("320x240", "25", 3) + stageTest::tone(3) +
+                                                   QStringList{"-c:v", "mpeg4", "-c:a", "aac"});
+    auto title1 = addTitle(first);
+    ASSERT_TRUE(title1);
+    ASSERT_TRUE(title1->addVideo(project->getSource(second), 0));
+    ASSERT_EQ(title1->audioTracks.Count(), 1);
+    ASSERT_TRUE(title1->audioTracks.Item(0)->addSource(project->getSource(second), 1));
+    title1->targetAspect = 0;
+    // Title 2: 16:9 with AC-3 5.1 and 44.1 kHz MP3 as tracks en and fr, and a subtitle in de.
+    const QString wide = media("wide.mkv", stageTest::picture("320x180", "25", 3) + stageTest::tone(3, "5.1") +
+                                               QStringList{"-f", "lavfi", "-i", "sine=f=220:r=44100:duration=3", "-map", "0",
+                                                           "-map", "1", "-map", "2", "-c:v", "mpeg2video", "-aspect",
+                                                           "16:9", "-c:a:0", "ac3", "-c:a:1", "libmp3lame", "-ac:a:1", "2"});
+    auto title2 = addTitle(wide);
+    ASSERT_TRUE(title2);
+    ASSERT_EQ(title2->audioTracks.Count(), 2);
+    title2->targetAspect = 1;
+    title2->audioTracks.Item(0)->Language = languageIndex("en");
+    title2->audioTracks.Item(1)->Language = languageIndex("fr");
+    addSubtitle(*title2, "de.srt",
+                "1\n00:00:00,300 --> 00:00:00,900\nEins\n\n2\n00:00:01,000 --> 00:00:01,700\nZwei\n\n"
+                "3\n00:00:01,900 --> 00:00:02,600\nDrei\n\n",
+                languageIndex("de"));
+    project->destinationDir = run.folder() + "road & disc";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    saveAndLoad();
+    project->destinationDir = run.folder() + "road & disc";
+
+    const QStringList lines = encode();
+    QStringList headers;
+    for (const QString& line : lines)
+        if (allHeaders.contains(line))
+            headers << line;
+    EXPECT_EQ(headers, allHeaders);
+    EXPECT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    EXPECT_EQ(modEncode::lastOutcome(), modEncode::runOutcome::finished);
+
+    const QStringList disc = lsdvd();
+    const QString listing = disc.join(u'\n');
+    EXPECT_EQ(disc.filter(QRegularExpression("^Title: ")).size(), 2) << listing.toStdString();
+    const QStringList lengths = disc.filter(QRegularExpression("^Title: "));
+    ASSERT_EQ(lengths.size(), 2);
+    // Each title within a frame of its sources' frames over the rate.
+    const auto seconds = [](const QString& line) {
+        const QRegularExpressionMatch m = QRegularExpression("Length: (\\d+):(\\d+):(\\d+\\.\\d+)").match(line);
+        return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+    };
+    EXPECT_NEAR(seconds(lengths[0]), 7.0, 0.041) << lengths[0].toStdString();
+    EXPECT_NEAR(seconds(lengths[1]), 3.0, 0.041) << lengths[1].toStdString();
+    EXPECT_TRUE(lengths[0].contains("Audio streams: 01, Subpictures: 00")) << lengths[0].toStdString();
+    EXPECT_TRUE(lengths[1].contains("Audio streams: 02, Subpictures: 01")) << lengths[1].toStdString();
+    EXPECT_TRUE(listing.contains("Aspect ratio: 4/3")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("Aspect ratio: 16/9")) << listing.toStdString();
+    const QStringList audio = disc.filter(QRegularExpression("^\\s*Audio: \\d"));
+    ASSERT_EQ(audio.size(), 3) << listing.toStdString();
+    EXPECT_TRUE(audio[1].contains("Language: en") && audio[1].contains("Channels: 6")) << audio[1].toStdString();
+    EXPECT_TRUE(audio[2].contains("Language: fr") && audio[2].contains("Channels: 2")) << audio[2].toStdString();
+    for (const QString& a : audio)
+        EXPECT_TRUE(a.contains("Frequency: 48000")) << a.toStdString();
+    EXPECT_EQ(disc.filter(QRegularExpression("^\\s*Subtitle: 01, Language: de")).size(), 1) << listing.toStdString();
+
+    EXPECT_EQ(probe(vob(1), "v", "display_aspect_ratio"), "4:3");
+    EXPECT_EQ(probe(vob(2), "v", "display_aspect_ratio"), "16:9");
+    EXPECT_EQ(probe(vob(2), "s", "codec_name"), "dvd_subtitle");
+    EXPECT_EQ(probe(vob(2), "a", "sample_rate"), "48000\n48000");
+    expectSoundEndsWithPicture(vob(1), 0.04);
+    expectSoundEndsWithPicture(vob(2), 0.04);
+    EXPECT_EQ(leftOver(), QStringList()) << listing.toStdString();
+    if (qEnvironmentVariableIsSet("MAIN_ROAD_SHOW"))
+        std::cout << listing.toStdString() << encodeLogText().toStdString();
+}
+
+TEST_F(MainRoad, anNtscProjectWithTheDefaultMenusBecomesADisc)
+{
+    project->targetFormat = 1;
+    project->menuTemplateName = "Default";
+    project->Title = "Road & Disc";
+    const QString normal = media("normal.mp4", stageTest::picture("320x240", "30000/1001", 2) + stageTest::tone(2) +
+                                                   QStringList{"-c:v", "mpeg4", "-c:a", "aac"});
+    const QString wide = media("wide.mp4", stageTest::picture("320x180", "30000/1001", 2) + stageTest::tone(2) +
+                                               QStringList{"-c:v", "mpeg4", "-aspect", "16:9", "-c:a", "aac"});
+    auto title1 = addTitle(normal);
+    auto title2 = addTitle(wide);
+    ASSERT_TRUE(title1 && title2);
+    title1->targetAspect = 0;
+    title2->targetAspect = 1;
+    project->destinationDir = run.folder() + "ntsc";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    saveAndLoad();
+    project->destinationDir = run.folder() + "ntsc";
+    testSupport::writeBytes(destination("my_menud.mpg"), "the user's own");
+
+    const QStringList lines = encode();
+    EXPECT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    const QStringList disc = lsdvd();
+    const QString listing = disc.join(u'\n');
+    const QStringList titles = disc.filter(QRegularExpression("^Title: "));
+    ASSERT_EQ(titles.size(), 2) << listing.toStdString();
+    for (const QString& title : titles)
+        EXPECT_TRUE(title.contains("Length: 00:00:02.0") || title.contains("Length: 00:00:01.9")) << title.toStdString();
+    EXPECT_TRUE(listing.contains("Format: NTSC, Aspect ratio: 4/3, Width: 720, Height: 480")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("Format: NTSC, Aspect ratio: 16/9, Width: 720, Height: 480")) << listing.toStdString();
+    EXPECT_TRUE(QFileInfo(destination("dvd/VIDEO_TS/VIDEO_TS.VOB")).size() > 0) << "the root menu";
+    EXPECT_TRUE(QFileInfo(destination("dvd/VIDEO_TS/VTS_01_0.VOB")).size() > 0) << "the title's menus";
+    EXPECT_EQ(testSupport::readBytes(destination("my_menud.mpg")), "the user's own");
+    EXPECT_EQ(probe(vob(1), "v", "display_aspect_ratio"), "4:3");
+    EXPECT_EQ(probe(vob(2), "v", "display_aspect_ratio"), "16:9");
+    expectSoundEndsWithPicture(vob(1), 1001.0 / 30000.0);
+    expectSoundEndsWithPicture(vob(2), 1001.0 / 30000.0);
+    EXPECT_EQ(leftOver(), QStringList({"my_menud.mpg"})) << listing.toStdString();
+}
