@@ -11,14 +11,18 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modPower.h"
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "core/modUtilTools.h"
+#include "encode/modEncode.h"
 #include "model/clsProject.h"
 #include "render/clsGDIImage.h"
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
+#include "ui/frmProgress.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
@@ -55,6 +59,13 @@ void log(const QString& text, int indent = 0)
 // Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
 bool shutDownPending = false;
 
+// A termination signal also stops an encoding run as the user's confirmed Abort does; the
+// program's handler does the rest.
+void terminationSignal(int signal)
+{
+    modEncode::abortRequested = -1;
+    handleTerminationSignal(signal);
+}
 
 
 QString withSlash(QString folder)
@@ -86,6 +97,7 @@ void unloadForms()
 {
     frmDialog::Unload();
     frmStatus::Unload();
+    frmProgress::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -150,6 +162,8 @@ bool startUp(const QString& commandLine)
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
     modStreamThumbs::install();
+    modEncode::installOutputParsers();
+    modPower::install(&modPower::systemActions());
     debugLog = std::make_unique<clsDebug>();
     const Dictionary& switches = parameters->Switches;
     // Known as soon as the switches are: even the folder messages of an unattended run wait for no one.
@@ -273,6 +287,7 @@ bool startUp(const QString& commandLine)
     }
 
     frmStatus::Load();
+    frmProgress::Load();
     modUtil::applySystemFont();
 
     readPlacement();
@@ -294,18 +309,39 @@ void startupFailure(const clsError& error, int lastError)
     endAtOnce(1);
 }
 
+// The encode of an unattended run, until the main window's own start of an encode (with its
+// checks and clean-up) takes its place: the destination folder is made, and the stages delete
+// the stale outputs they judge.
+void startEncode()
+{
+    modUtil::createFolderPath(project->destinationDir);
+    modEncode::encodeProject();
+}
+
 } // namespace
 
 bool Main(const QString& commandLine)
 {
     exitCode_ = 0;
     shutDownPending = true;
-    terminationSignals::install(handleTerminationSignal);
+    terminationSignals::install(terminationSignal);
     try {
         if (!startUp(commandLine))
             return false;
     } catch (const clsError& error) {
         startupFailure(error, errno);
+        return false;
+    }
+    if (unattended) {
+        log(QStringLiteral("Running in unattended mode, starting encoding."));
+        // A termination signal during start-up leaves nothing to encode.
+        if (!terminationSignals::received())
+            startEncode();
+        // Only a run that finished ends the program with success; a failed, aborted or stopped
+        // one must not look like a good disc to whatever started it.
+        const int code = modEncode::lastOutcome() == modEncode::runOutcome::finished ? 0 : 1;
+        shutDown(true);
+        exitCode_ = code;
         return false;
     }
     // Without the main window there is no one to hand the run to: it ends here.

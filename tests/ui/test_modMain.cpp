@@ -62,6 +62,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "Loading noThumbnail image...\r\n"
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
+                              "Loading frmProgress...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
                               "Unloading forms...\r\n"
@@ -286,6 +287,9 @@ ProgramRun runProgram(const QStringList& arguments, const TempFolder& home, cons
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", home.file("share"));
+    // The documents folder holds the default destination of an unattended encode.
+    environment.insert("HOME", home.path());
+    environment.remove("XDG_CONFIG_HOME");
     environment.insert("TMPDIR", home.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
@@ -335,7 +339,8 @@ TEST(modMain, anUnattendedRunEndsByItselfBesideARunningCopy)
     appMutex::release();
     savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
     EXPECT_TRUE(QFileInfo(runtime.file(appProjectName + ".lock")).isFile());
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // No disc came of it: that is no success.
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_TRUE(logText(data.file("vorlan.log")).endsWith("Destroying application mutex\r\nBye-bye.\r\n"));
     EXPECT_EQ(settingsOf(data.file("vorlan.cfg")).ReadSetting("windowState", Variant()).toLong(), 2);
     // The private temporary folder is gone, and no default data folder was made.
