@@ -397,3 +397,11 @@ void ctlFancyList::focusOutEvent(QFocusEvent* event)
     QFrame::focusOutEvent(event);
     requestRedraw();
 }
+
+void ctlFancyList::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // New system colours or a new font show at once, as far as Refresh lets them.
+    if (event->type() == QEvent::PaletteChange)
+        requestRedraw();
+}
