@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
+#include <tuple>
 
 QString encodeWarnings;
 
@@ -269,15 +270,16 @@ Window::Window()
     connect(addTitleButton, &QAction::triggered, this, &Window::addTitles);
     connect(editTitleButton, &QAction::triggered, this, &Window::editSelectedTitle);
     connect(removeTitleButton, &QAction::triggered, this, &Window::removeSelectedTitle);
-    connect(upButton, &QAction::triggered, this, &Window::moveTitleUp);
-    connect(downButton, &QAction::triggered, this, &Window::moveTitleDown);
+    connect(upButton, &QAction::triggered, this, [this] { moveTitleUp(); });
+    connect(downButton, &QAction::triggered, this, [this] { moveTitleDown(); });
     connect(compactButton, &QAction::triggered, this, &Window::toggleCompactList);
-    for (auto [key, slot] : {std::pair{QKeySequence(Qt::Key_Insert), &Window::addTitles},
-                             std::pair{QKeySequence(Qt::CTRL | Qt::Key_Up), &Window::moveTitleUp},
-                             std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), &Window::moveTitleUp},
-                             std::pair{QKeySequence(Qt::CTRL | Qt::Key_Down), &Window::moveTitleDown},
-                             std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), &Window::moveTitleDown}})
-        connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
+    connect(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this, &Window::addTitles);
+    for (auto [key, places, up] : {std::tuple{QKeySequence(Qt::CTRL | Qt::Key_Up), 1, true},
+                                   std::tuple{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), 10, true},
+                                   std::tuple{QKeySequence(Qt::CTRL | Qt::Key_Down), 1, false},
+                                   std::tuple{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), 10, false}})
+        connect(new QShortcut(key, this), &QShortcut::activated, this,
+                [this, places, up] { up ? moveTitleUp(places) : moveTitleDown(places); });
 
     picMeter = new meterBox(this);
     lblPercentage = new QLabel(QStringLiteral("100%"), picMeter);
@@ -436,7 +438,12 @@ void Window::listKeyUp(int key, bool shift)
         editSelectedTitle();
 }
 
-int Window::moveStep() const { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? 10 : 1; }
+int Window::moveStep(int step) const
+{
+    if (step > 0)
+        return step;
+    return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? 10 : 1;
+}
 
 void Window::addTitles()
 {
@@ -578,15 +585,17 @@ void Window::refreshTitleList()
                          QString::number(budget->Item(QStringLiteral("discSize")).toLong() / 1024) + QStringLiteral(" Mb used"));
 }
 
+float usedShare(double sizeUsed, double discSize)
+{
+    // A disc of no size holds nothing: full.
+    const float share = discSize > 0 ? static_cast<float>(100.0 * sizeUsed / discSize) : 100.0f;
+    return share > 100 ? 100.0f : share;
+}
+
 void Window::updateSizeMeter()
 {
     const auto budget = project->calculateSizes();
-    const double discSize = budget->Item(QStringLiteral("discSize")).toDouble();
-    const double used = budget->Item(QStringLiteral("sizeUsed")).toDouble();
-    // A disc of no size holds nothing: full.
-    usedPercent = discSize > 0 ? static_cast<float>(100.0 * used / discSize) : 100.0f;
-    if (usedPercent > 100)
-        usedPercent = 100;
+    usedPercent = usedShare(budget->Item(QStringLiteral("sizeUsed")).toDouble(), budget->Item(QStringLiteral("discSize")).toDouble());
     discFull = usedPercent == 100;
     lblPercentage->setText(QString::number(nearest(usedPercent)) + QStringLiteral("%"));
 }
@@ -623,12 +632,12 @@ void Window::removeSelectedTitle()
     refreshTitleList();
 }
 
-void Window::moveTitleUp()
+void Window::moveTitleUp(int step)
 {
     int32_t p = flTitles->selectedItem();
     if (p <= 0)
         return;
-    for (int step = moveStep(); step > 0 && p > 0; --step) {
+    for (int n = moveStep(step); n > 0 && p > 0; --n) {
         project->Titles.moveBackward(p);
         --p;
         flTitles->moveUp(p);
@@ -637,12 +646,12 @@ void Window::moveTitleUp()
     flTitles->focusOn(p);
 }
 
-void Window::moveTitleDown()
+void Window::moveTitleDown(int step)
 {
     int32_t p = flTitles->selectedItem();
     if (p < 0 || p >= project->Titles.Count() - 1)
         return;
-    for (int step = moveStep(); step > 0 && p < project->Titles.Count() - 1; --step) {
+    for (int n = moveStep(step); n > 0 && p < project->Titles.Count() - 1; --n) {
         project->Titles.moveForward(p);
         ++p;
         flTitles->moveDown(p);

@@ -80,8 +80,9 @@ public:
     void addTitles();
     void editSelectedTitle();
     void removeSelectedTitle();
-    void moveTitleUp();
-    void moveTitleDown();
+    // A step of 0 takes ten places when Shift is held at the command, else one.
+    void moveTitleUp(int step = 0);
+    void moveTitleDown(int step = 0);
     void toggleCompactList();
     void updateSizeMeter();
     void drawSizeMeter();
@@ -128,8 +129,7 @@ protected:
 private:
     void setCaption();
     void listKeyUp(int key, bool shift);
-    // Ten places when Shift is held at the command, else one.
-    int moveStep() const;
+    int moveStep(int step) const;
     // The project file's path as it is stored: ".vlproj" appended when the name lacks it.
     QString projectFileName(const QString& chosen, bool& appended) const;
 
@@ -149,6 +149,8 @@ void Unload();
 // file-system root, a mount root, the home, documents or desktop folder, or a folder of the
 // program (appPath, dataPath, tempPath).
 bool isSharedFolder(const QString& folder);
+// The meter's share of the disc in percent: used / disc, at most 100; a disc of no size is full.
+float usedShare(double sizeUsed, double discSize);
 // The update page's address for a version: websiteAddress/update.php?v=<major><minor>&b=<revision>.
 QString updateAddress(int major, int minor, int revision);
 
