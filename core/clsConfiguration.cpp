@@ -2,6 +2,7 @@
 #include "core/clsError.h"
 #include "core/modConvert.h"
 #include "core/modStrings.h"
+#include "core/modUtilTools.h"
 #include <QFile>
 #include <QSaveFile>
 #include <charconv>
@@ -61,6 +62,7 @@ void clsConfiguration::LoadConfiguration(const QString& fileName)
         root_ = Dictionary::create();
         return;
     }
+    modUtil::requireRegularFile(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw fileAccessError(fileName);
     LoadText(QString::fromUtf8(file.readAll()));
@@ -116,6 +118,8 @@ std::shared_ptr<Dictionary> clsConfiguration::parse(const QString& text)
             } else if (c == u'}') {
                 if (open.size() == 1)
                     return open.front().block;
+                // Each level collects its own name: one still being collected dies with its block.
+                name.clear();
                 closeLevel();
             } else if (c == u'/' && i + 1 < n && text[i + 1] == u'/') {
                 const qsizetype lf = text.indexOf(u'\n', i);

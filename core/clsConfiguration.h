@@ -12,7 +12,8 @@ public:
 
     // Replaces the tree with the file's; a file that does not exist is created empty. Any error
     // (invalid assignment or blocks nested over 100 deep 0x80040000, duplicate name 457, bad number
-    // 13 or 6, character escape above 65535 5) leaves the tree as it was.
+    // 13 or 6, character escape above 65535 5, a name that is no regular file 75, never opened)
+    // leaves the tree as it was.
     void LoadConfiguration(const QString& fileName);
     // Parses a text the same way; the tree is replaced only when the parse completes.
     void LoadText(const QString& text);

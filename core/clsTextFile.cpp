@@ -1,5 +1,6 @@
 #include "core/clsTextFile.h"
 #include "core/clsError.h"
+#include "core/modUtilTools.h"
 #include "platform/codePage.h"
 #include <QFileInfo>
 
@@ -78,6 +79,8 @@ bool clsTextFile::fileOpen(const QString& fileName, int cp)
     const QFileInfo info(fileName);
     if (!info.exists())
         throw runTimeError(vbErrors::fileNotFound);
+    if (!modUtil::unreadableFileReason(fileName).isEmpty())
+        return false; // never opened: a FIFO would block the open
     if (info.size() > maxFileSize)
         return false;
     QFile file(fileName);

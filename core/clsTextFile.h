@@ -19,7 +19,8 @@ public:
     bool writeText(const QString& data, bool newLine);
     bool fileEndReached() const;
     bool fileCreate(const QString& fileName, int textEncoding, int codePage);
-    // Raises the file-not-found error (53) for a path that does not exist.
+    // Raises the file-not-found error (53) for a path that does not exist; false, without opening
+    // it, for anything but a regular file (modUtil::unreadableFileReason).
     bool fileOpen(const QString& fileName, int codePage);
     void fileClose();
     // The next line: up to a line feed, without it and without a carriage return just before it.

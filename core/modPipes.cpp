@@ -3,6 +3,7 @@
 #include "core/clsError.h"
 #include "core/modMain.h"
 #include "platform/process.h"
+#include "platform/terminationSignals.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,14 @@ constexpr int readSize = 4096;
 constexpr int shortSliceMs = 80; // parser mode 2, the audio encoder
 constexpr int sliceMs = 400;
 
+// The drain after the tool has ended reads at most this many chunks (4 MiB).
+constexpr int maxDrainReads = 1024;
+
 std::array<OutputParser, 7> outputParsers;
+bool toolRunning_ = false;
+bool priorityRefused_ = false;
+
+const char* const priorityNames[] = {"Above normal", "Normal", "Below normal", "Idle"};
 
 void pipeLog(const QString& text)
 {
@@ -32,6 +40,15 @@ void processWindowMessages()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void logPriorityRefusal(int priorityIndex, int systemError)
+{
+    priorityRefused_ = true;
+    const QString name = priorityIndex >= 0 && priorityIndex < 4 ? QLatin1String(priorityNames[priorityIndex])
+                                                                 : QStringLiteral("Normal");
+    pipeLog(QStringLiteral("Priority ") + name + QStringLiteral(" refused by the system (") + qt_error_string(systemError) +
+            QStringLiteral("); the tool keeps the priority it had"));
 }
 
 [[noreturn]] void raiseStartFailure(process::StartFailure failure, int systemError)
@@ -77,12 +94,30 @@ int niceValue(int priorityIndex)
     }
 }
 
+QString visibleText(const QString& text)
+{
+    QString visible = text;
+    for (QChar& c : visible) {
+        if (c.unicode() < 0x20)
+            c = QChar(static_cast<char16_t>(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F)
+            c = QChar(static_cast<char16_t>(0x2421));
+    }
+    return visible;
+}
+
 QString commandText(const QString& program, const QStringList& args)
 {
-    QString text = program;
+    QString text = visibleText(program);
     for (const QString& arg : args) {
         const bool wrap = arg.isEmpty() || arg.contains(u' ') || arg.contains(u'"') || arg.contains(quoteChar);
-        text += u' ' + (wrap ? quoteChar + arg + quoteChar : arg);
+        if (!wrap) {
+            text += u' ' + visibleText(arg);
+            continue;
+        }
+        QString inner = visibleText(arg);
+        inner.replace(quoteChar, quoteChar + quoteChar);
+        text += u' ' + quoteChar + inner + quoteChar;
     }
     return text;
 }
@@ -96,26 +131,65 @@ QString toolPath(const QString& name)
     return onPath.isEmpty() ? shipped : onPath;
 }
 
-bool runPiped(const QString& exePath, const QStringList& args, const QString& logPath, int parserMode,
-              int priorityIndex, const QString& workDir)
+bool toolRunning() { return toolRunning_; }
+
+bool priorityRefused() { return priorityRefused_; }
+
+bool abortRequested() { return childKillRequested || terminationSignals::received() != 0; }
+
+ToolRun::ToolRun(const QString& program)
 {
+    if (toolRunning_) {
+        pipeLog(QStringLiteral("Refused: ") + visibleText(program) +
+                QStringLiteral(" cannot start while another outside program runs"));
+        throw clsError(2004, appProjectName,
+                       QStringLiteral("Another outside program is still running; ") + program +
+                           QStringLiteral(" cannot start until it has ended."));
+    }
+    toolRunning_ = true;
+    childKillRequested = false;
+}
+
+ToolRun::~ToolRun() { toolRunning_ = false; }
+
+void endLeftovers(process::ChildProcess& tool)
+{
+    if (tool.endLeftovers())
+        pipeLog(QStringLiteral("The tool left programs running in its process group; they were ended"));
+}
+
+bool runPiped(const QString& exePath, const QStringList& args, const QString& logPath, int parserMode,
+              int priorityIndex, const QString& workDir, const QStringList& extraEnvironment, int* exitStatus)
+{
+    if (exitStatus)
+        *exitStatus = -1;
     const QString folder = workDir.isEmpty() ? appPath : workDir;
-    pendingPriority = -1;
     const int slice = parserMode == 2 ? shortSliceMs : sliceMs;
     const QString command = commandText(exePath, args);
     pipeLog(QStringLiteral("Executing ") + command);
     pipeLog(QStringLiteral("Options: ") + folder + QStringLiteral(", ") + logPath);
 
-    childKillRequested = false;
+    const ToolRun run(exePath);
+    pendingPriority = -1;
+    priorityRefused_ = false;
     process::ChildProcess tool;
-    const process::StartFailure failure = tool.start(exePath, args, folder, true, niceValue(priorityIndex));
+    const process::StartFailure failure = tool.start(exePath, args, folder, true, niceValue(priorityIndex), extraEnvironment);
     if (failure != process::StartFailure::None)
         raiseStartFailure(failure, tool.systemError());
+    if (tool.niceRefusal())
+        logPriorityRefusal(priorityIndex, tool.niceRefusal());
 
+    // Unbuffered, so that a write the disk refuses is seen at once and not lost in a buffer.
     QFile toolLog(logPath);
-    if (!toolLog.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto failLog = [&] {
+        tool.terminateGroup();
         throw fileAccessError(logPath);
-    toolLog.write(command.toUtf8() + "\r\n");
+    };
+    if (!toolLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        failLog();
+    const QByteArray firstLine = command.toUtf8() + "\r\n";
+    if (toolLog.write(firstLine) != firstLine.size())
+        failLog();
 
     // One decoder for the whole run, so a character split between two reads comes out whole.
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -123,28 +197,39 @@ bool runPiped(const QString& exePath, const QStringList& args, const QString& lo
         const QByteArray bytes = tool.read(readSize);
         if (bytes.isEmpty())
             return false;
-        toolLog.write(bytes);
+        if (toolLog.write(bytes) != bytes.size())
+            failLog();
         if (parserMode != 0)
             dispatchOutput(decoder.decode(bytes), parserMode);
         return true;
     };
 
+    bool aborted = false;
     for (;;) {
         processWindowMessages();
         readOnce();
-        if (childKillRequested) {
+        if (abortRequested()) {
+            pipeLog(QStringLiteral("Aborted: ending the tool and its process group"));
             tool.terminateGroup();
+            aborted = true;
             break;
         }
         if (pendingPriority != -1) {
-            tool.setNice(niceValue(pendingPriority));
+            if (!tool.setNice(niceValue(pendingPriority)))
+                logPriorityRefusal(pendingPriority, tool.niceRefusal());
             pendingPriority = -1;
         }
         if (tool.waitForEnd(slice))
             break;
     }
-    while (readOnce())
+    if (!aborted)
+        endLeftovers(tool);
+    // What is left in the pipe. Everything of the group has ended, so little can come; a program
+    // that left the group may still hold the pipe, hence the bound.
+    for (int reads = 0; reads < maxDrainReads && (aborted || !abortRequested()) && readOnce(); ++reads)
         processWindowMessages();
+    if (exitStatus)
+        *exitStatus = aborted ? -1 : tool.exitStatus();
     return true;
 }
 

@@ -20,13 +20,14 @@ QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 void waitFor(process::ChildProcess& child, bool doEvents)
 {
     while (!child.waitForEnd(pollMs)) {
-        if (childKillRequested) {
+        if (modPipes::abortRequested()) {
             child.terminateGroup();
             return;
         }
         if (doEvents && QCoreApplication::instance())
             QCoreApplication::processEvents();
     }
+    modPipes::endLeftovers(child);
 }
 
 }
@@ -35,7 +36,6 @@ bool shellExecute(QString& file, const QStringList& params, int nShow, bool wait
 {
     if (!file.contains(u'/') && !file.contains(u'\\') && !file.contains(u':'))
         file = appPath + file;
-    childKillRequested = false;
     if (debugLog) {
         debugLog->addLog(clsDebug::PIPE, QStringLiteral("Executing (ShellExecuteEx) ") + modPipes::commandText(file, params));
         debugLog->addLog(clsDebug::PIPE, QStringLiteral("Options: ") + QString::number(nShow) + QStringLiteral(", ") +
@@ -58,6 +58,7 @@ bool shellExecute(QString& file, const QStringList& params, int nShow, bool wait
     const QString folder = info.absolutePath();
     if (!wait)
         return process::startDetached(program, args, folder) == 0;
+    const modPipes::ToolRun run(program);
     process::ChildProcess child;
     if (child.start(program, args, folder, false, 0) != process::StartFailure::None)
         return false;

@@ -29,11 +29,12 @@ QString archiverPath()
     return QFileInfo(archiver).isExecutable() ? archiver : modPipes::toolPath(QStringLiteral("7z"));
 }
 
-// Runs the archiver as the project archives do: hidden, waiting, the windows kept alive.
-void runArchiver(const QStringList& args)
+// Runs the archiver as the project archives do: hidden, waiting, the windows kept alive. False
+// when it could not be started.
+bool runArchiver(const QStringList& args)
 {
     QString archiver = archiverPath();
-    modShellEx::shellExecute(archiver, args, 0, true, true);
+    return modShellEx::shellExecute(archiver, args, 0, true, true);
 }
 
 // A name pattern of the file system: "*" any run of characters, "?" one character, the rest literal.
@@ -137,13 +138,12 @@ bool unzipFile(const QString& archivePath, const QString& folderPath)
         logLine(QStringLiteral("Archive refused: ") + archive, 0);
         return false;
     }
-    runArchiver({QStringLiteral("x"), archive, QStringLiteral("-y"), QStringLiteral("-o") + QDir(folderPath).absolutePath()});
-    return true;
+    return runArchiver({QStringLiteral("x"), archive, QStringLiteral("-y"), QStringLiteral("-o") + QDir(folderPath).absolutePath()});
 }
 
 void deleteFile(const QString& path)
 {
-    logLine(QStringLiteral("Attempting to delete ") + path, 0);
+    logLine(QStringLiteral("Attempting to delete ") + modPipes::visibleText(path), 0);
     const QFileInfo info(path);
     if (info.fileName().contains(u'*')) {
         const QRegularExpression pattern = namePattern(info.fileName());
@@ -232,6 +232,30 @@ bool isUnsupportedVideo(const QString& name)
     static const QStringList unsupported = {"Windows Media Video 9", "iTunes DRM", "Microsoft Photostory 2",
                                             "RealVideo 4", "Microsoft Windows Screen Video", "Picture To Exe Video"};
     return unsupported.contains(name);
+}
+
+QString unreadableFileReason(const QString& path)
+{
+    const QString shown = modPipes::visibleText(path);
+    const QFileInfo info(path);
+    if (info.isFile())
+        return {};
+    // Bytes of a name that are not UTF-8 come out of Qt as U+FFFD, which names another file.
+    if (!info.exists() && path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("The name of the file ") + shown +
+               QStringLiteral(" is not valid UTF-8 text, so the file cannot be opened. Please rename it.");
+    if (!info.exists())
+        return {}; // each reader reports a missing file as it always has
+    const QString kind = info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a pipe, device or socket");
+    return QStringLiteral("The file ") + shown + QStringLiteral(" cannot be read: it is ") + kind +
+           QStringLiteral(", not a regular file.");
+}
+
+void requireRegularFile(const QString& path)
+{
+    const QString reason = unreadableFileReason(path);
+    if (!reason.isEmpty())
+        throw clsError(vbErrors::pathFileAccess, appProjectName, reason);
 }
 
 bool isGraphicalSubtitle(const QString& path)

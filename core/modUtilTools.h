@@ -24,7 +24,9 @@ bool convertBmpToPng(const QString& bmpPath, const QString& pngPath, int transpa
 // the old archive. True when the new archive is in place.
 bool zipFolder(const QString& archivePath, const QString& folderPath);
 // Unpacks the archive into the folder. An archive with an entry that is absolute, has a ".." part
-// or is a link is refused whole, before anything is written. True when the archiver ran.
+// or is a link is refused whole, before anything is written (false). Otherwise true when the
+// archiver was started and has ended; whether it unpacked what the caller needs, the caller judges
+// by the files (the project file looks for project.cfg).
 bool unzipFile(const QString& archivePath, const QString& folderPath);
 
 // Logs "Attempting to delete " and the path, then deletes it: a file, or with "*" in its name
@@ -52,6 +54,18 @@ QString mapVideoCodec(const QString& name);
 // The mapped codec names that the program cannot use (exact, case-sensitive names).
 bool isUnsupportedAudio(const QString& name);
 bool isUnsupportedVideo(const QString& name);
+
+// Why the path cannot be read as a file, as a message for the user that names it; the empty text
+// when it names a regular file (after following links) or nothing at all (each reader reports a
+// missing file in its own way). Anything else is refused before a reader
+// or a tool opens it: a FIFO or a device would block the open (ffmpeg -i on a FIFO waits for ever
+// and ignores SIGTERM), a folder or a socket gives nothing to read. A name that is not valid UTF-8
+// cannot be reached through Qt at all: the message asks the user to rename the file.
+QString unreadableFileReason(const QString& path);
+// Raises the path/file access error (75) with unreadableFileReason's message when it has one.
+// Analysis, subtitle reading, the text reader, the settings reader, and so project and template
+// loading, check their files with these two.
+void requireRegularFile(const QString& path);
 
 // True when the first 10240 bytes of the file look binary (a byte 0, 1 or 2), unless the file
 // begins with the UTF-16 little-endian byte-order mark. Raises 0x80040000 "Unable to open binary

@@ -5,6 +5,7 @@
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
 #include "core/modMain.h"
+#include "core/modMessages.h"
 #include "core/modPipes.h"
 #include "core/modStrings.h"
 #include "core/modUtilTools.h"
@@ -58,6 +59,13 @@ streamEntry& clsSource::stream(int32_t position)
 bool clsSource::openFile(const QString& myFile)
 {
     modAnalysis::debugLine(QStringLiteral("Analyzing ") + myFile);
+    // The analyser would wait for ever on a FIFO, and could not reach a name Qt cannot encode.
+    const QString unreadable = modUtil::unreadableFileReason(myFile);
+    if (!unreadable.isEmpty()) {
+        modAnalysis::debugLine(unreadable);
+        frmDialog::Display(unreadable, 33);
+        return false;
+    }
     const QString path = toolArgument(myFile);
     QStringList lines;
     if (!runAnalyser(path, {QStringLiteral("-analyzeduration"), QStringLiteral("3M")}, lines))

@@ -1,6 +1,7 @@
 #include "platform/appMutex.h"
-#include <QDir>
+#include "platform/systemInfo.h"
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,11 +12,19 @@ namespace {
 int lockFd = -1;
 }
 
+QString lockPath(const QString& name)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : systemInfo::dataFolder();
+    return folder + u'/' + name + QStringLiteral(".lock");
+}
+
 bool acquire(const QString& name)
 {
     release();
-    const QString path = QDir::tempPath() + u'/' + name + u'-' + QString::number(getuid()) + QStringLiteral(".lock");
-    lockFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link put in the lock's place is not followed, so the lock never creates or truncates a
+    // file elsewhere.
+    lockFd = ::open(QFile::encodeName(lockPath(name)).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0)
         return false;
     return ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;

@@ -1,10 +1,14 @@
 #pragma once
 #include <QString>
 
-// A named lock held by one running copy of the program: a file lock in the system's temporary folder,
-// one per user, which the system drops when the program ends in any way.
+// A named lock held by one running copy of the program: a file lock, which the system drops when
+// the program ends in any way, in the user's own runtime folder ($XDG_RUNTIME_DIR), else in the
+// user's data folder ($XDG_DATA_HOME or ~/.local/share; not created for it).
 namespace appMutex {
-// True when this copy now holds the lock; false when another copy holds it or it cannot be made.
+// The lock file of that name.
+QString lockPath(const QString& name);
+// True when this copy now holds the lock; false when another copy holds it or it cannot be made
+// (a link in its place counts as cannot).
 bool acquire(const QString& name);
 void release();
 }

@@ -3,7 +3,9 @@
 #include "core/clsError.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
+#include "core/modMessages.h"
 #include "core/modStrings.h"
+#include "core/modUtilTools.h"
 #include "platform/codePage.h"
 #include <QRegularExpression>
 #include <QStringList>
@@ -157,6 +159,12 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
 
     subtitleLog(QStringLiteral("Loading subtitle from ") + fileName);
     closeFile();
+    const QString unreadable = modUtil::unreadableFileReason(fileName);
+    if (!unreadable.isEmpty()) {
+        subtitleLog(unreadable);
+        frmDialog::Display(unreadable, 33);
+        return false;
+    }
     const Format* found = nullptr;
     for (const Format& format : formats) {
         if (format.probe(fileName)) {

@@ -1,4 +1,5 @@
 #include "core/clsParameters.h"
+#include "platform/terminationSignals.h"
 #include "ui/modMain.h"
 #include <QApplication>
 
@@ -11,5 +12,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (!modMain::Main(commandLineText(QApplication::arguments().mid(1))))
         return modMain::exitCode();
-    return QApplication::exec();
+    // The loop ends with the main window or with a termination signal; one that came during
+    // start-up leaves no loop to end. Either way the program shuts down the normal way, once.
+    const int code = terminationSignals::received() ? 0 : QApplication::exec();
+    modMain::shutDown(false);
+    return code;
 }

@@ -11,22 +11,28 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/modPower.h"
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilStartup.h"
+#include "core/modUtilTools.h"
+#include "encode/modEncode.h"
 #include "model/clsProject.h"
 #include "render/clsGDIImage.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
+#include "ui/frmProgress.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
+#include "platform/terminationSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 
 namespace modMain {
 
@@ -44,7 +50,29 @@ struct windowPlacement {
 };
 windowPlacement mainWindow;
 
-void log(const QString& text, int indent = 0) { mainLog->Add(text, indent); }
+void log(const QString& text, int indent = 0)
+{
+    if (mainLog)
+        mainLog->Add(text, indent);
+}
+
+// Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
+bool shutDownPending = false;
+
+// A kill, a Ctrl-C, the end of the session or a time limit. This runs in the event loop, never in
+// the signal handler: the running tool is ended by its runner (which sees the signal too), every
+// event loop stops, and the program shuts down the normal way once control is back where the loop
+// ran (or at the end of start-up).
+void terminationSignal(int signal)
+{
+    log(QStringLiteral("Signal ") + QString::number(signal) + QStringLiteral(" (") +
+        QString::fromLocal8Bit(strsignal(signal)) +
+        QStringLiteral(") received: ending the running tool and shutting down."));
+    // An encoding run stops as after the user's confirmed Abort.
+    modEncode::abortRequested = -1;
+    childKillRequested = true;
+    QCoreApplication::exit(0);
+}
 
 QString withSlash(QString folder)
 {
@@ -75,12 +103,14 @@ void unloadForms()
 {
     frmDialog::Unload();
     frmStatus::Unload();
+    frmProgress::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
 // go without a further step; the settings file is not written.
 void endAtOnce(int code)
 {
+    shutDownPending = false;
     releaseClasses();
     unloadForms();
     configuration.reset();
@@ -138,6 +168,8 @@ bool startUp(const QString& commandLine)
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
     modStreamThumbs::install();
+    modEncode::installOutputParsers();
+    modPower::install(&modPower::systemActions());
     debugLog = std::make_unique<clsDebug>();
     const Dictionary& switches = parameters->Switches;
     // Known as soon as the switches are: even the folder messages of an unattended run wait for no one.
@@ -249,6 +281,7 @@ bool startUp(const QString& commandLine)
     project = std::make_unique<clsProject>();
 
     frmStatus::Load();
+    frmProgress::Load();
     modUtil::applySystemFont();
 
     readPlacement();
@@ -270,16 +303,39 @@ void startupFailure(const clsError& error, int lastError)
     endAtOnce(1);
 }
 
+// The encode of an unattended run, until the main window's own start of an encode (with its
+// checks and clean-up) takes its place: the destination folder is made, and the stages delete
+// the stale outputs they judge.
+void startEncode()
+{
+    modUtil::createFolderPath(project->destinationDir);
+    modEncode::encodeProject();
+}
+
 } // namespace
 
 bool Main(const QString& commandLine)
 {
     exitCode_ = 0;
+    shutDownPending = true;
+    terminationSignals::install(terminationSignal);
     try {
         if (!startUp(commandLine))
             return false;
     } catch (const clsError& error) {
         startupFailure(error, errno);
+        return false;
+    }
+    if (unattended) {
+        log(QStringLiteral("Running in unattended mode, starting encoding."));
+        // A termination signal during start-up leaves nothing to encode.
+        if (!terminationSignals::received())
+            startEncode();
+        // Only a run that finished ends the program with success; a failed, aborted or stopped
+        // one must not look like a good disc to whatever started it.
+        const int code = modEncode::lastOutcome() == modEncode::runOutcome::finished ? 0 : 1;
+        shutDown(true);
+        exitCode_ = code;
         return false;
     }
     // Without the main window there is no one to hand the run to: it ends here.
@@ -289,7 +345,10 @@ bool Main(const QString& commandLine)
 
 void shutDown(bool endProgram)
 {
-    if (project && configuration) {
+    if (!shutDownPending)
+        return;
+    shutDownPending = false;
+    if (project && configuration && commonDialog) {
         log(QStringLiteral("Saving configuration..."));
         writePlacement();
         configuration->WriteSetting(QStringLiteral("lastOutputDir"), project->destinationDir);
@@ -302,12 +361,14 @@ void shutDown(bool endProgram)
     unloadForms();
     privateTempFolder.reset();
 
-    try {
-        configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
-    } catch (const clsError& error) {
-        log(error.message());
+    if (configuration) {
+        try {
+            configuration->SaveConfiguration(dataPath + QStringLiteral("vorlan.cfg"), QStringLiteral("\r\n"), true);
+        } catch (const clsError& error) {
+            log(error.message());
+        }
+        configuration.reset();
     }
-    configuration.reset();
 
     log(QStringLiteral("Destroying application mutex"));
     modUtil::releaseAppMutex();

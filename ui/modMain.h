@@ -10,7 +10,16 @@ namespace modMain {
 // already ended, with exitCode().
 bool Main(const QString& commandLine);
 // Stores the settings, releases the global objects and windows, writes vorlan.cfg and closes the
-// main log. With endProgram the program ends: the message loop, if one runs, stops.
+// main log. With endProgram the program ends: the message loop, if one runs, stops. Runs once per
+// start: a second call (the main window's unload after an earlier shut-down) and a call before
+// start-up made the configuration do no harm.
+//
+// SIGTERM, SIGINT and SIGHUP are handled from the start of Main: the signal is logged, the running
+// tool is ended with its process group (modPipes::abortRequested() turns true at once, so a
+// waiting runner ends its tool even before the event loop runs), every event loop stops and the
+// program shuts down through this function. A long run (the encoding run) asks
+// modPipes::abortRequested() or terminationSignals::received() between its steps and stops as
+// after the user's abort.
 void shutDown(bool endProgram);
 // 0 after an orderly end, 1 after a start-up that could not go on.
 int exitCode();

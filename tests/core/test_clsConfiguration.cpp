@@ -71,6 +71,9 @@ TEST(clsConfiguration, parsesEntriesAndRaisesTheParserErrors)
         {"b { c = 1; }", "b|{|c=1;|}|"},
         {"b { c = 1; ", "b|{|c=1;|}|"},
         {"b { c { d; } e = 2;", "b|{|c|{|d=0;|}|e=2;|}|"},
+        // A name still being collected when its block ends dies with that block.
+        {"b { c } d;", "b|{|}|d=0;|"},
+        {"a { b { c } d; } e;", "a|{|b|{|}|d=0;|}|e=0;|"},
         {"a = 1; } b = 2;", "a=1;|"},
         {"a = 1; b = 2", "a=1;|"},
         {"// note\na = 1; /* more\n */ b = 2; // end", "a=1;|b=2;|"},

@@ -1,5 +1,7 @@
+#include "core/clsConfiguration.h"
 #include "core/clsError.h"
 #include "core/clsLog.h"
+#include "core/clsTextFile.h"
 #include "core/modMain.h"
 #include "core/modUtilTools.h"
 #include "support/testSupport.h"
@@ -7,7 +9,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testSupport::readBytes;
 using testSupport::TempFolder;
@@ -139,15 +144,16 @@ TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)
 {
-    makeFiles(dir.path(), {"a1.m2v", "a2.m2v", "b.m2v", "a?.txt"});
+    makeFiles(dir.path(), {"a1.m2v", "a2.m2v", "b.m2v", "a?.txt", "two\nlines.m2v"});
     const QByteArray log = logOf([&] {
         modUtil::deleteFile(dir.file("absent.txt"));
         modUtil::deleteFile(dir.file("a*.m2v"));
         modUtil::deleteFile(dir.file("b?.m2v")); // "?" alone is a plain name
+        modUtil::deleteFile(dir.file("two\nlines.m2v")); // one log line, the line end shown
     });
     EXPECT_EQ(log, ("Attempting to delete " + dir.file("absent.txt") + "\r\n    File does not exist.\r\n" +
                     "Attempting to delete " + dir.file("a*.m2v") + "\r\n" + "Attempting to delete " + dir.file("b?.m2v") +
-                    "\r\n    File does not exist.\r\n")
+                    "\r\n    File does not exist.\r\n" + "Attempting to delete " + dir.file("two\u240Alines.m2v") + "\r\n")
                        .toUtf8());
     EXPECT_EQ(tree(dir.path()).keys(), QStringList({"a?.txt", "b.m2v"}));
 
@@ -243,4 +249,51 @@ TEST_F(UtilTools, pictureArithmeticAndCodecLists)
     EXPECT_FALSE(modUtil::isUnsupportedAudio("ac3"));
     EXPECT_TRUE(modUtil::isUnsupportedVideo("RealVideo 4"));
     EXPECT_FALSE(modUtil::isUnsupportedVideo("realvideo 4"));
+}
+
+TEST_F(UtilTools, onlyRegularFilesReachAReader)
+{
+    testSupport::writeBytes(dir.file("plain.srt"), "1\n");
+    for (const char* fifo : {"fifo.srt", "new\nline.fifo"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(dir.file(fifo)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.file("plain.srt"), dir.file("link.srt")));
+    ASSERT_TRUE(QFile::link(dir.file("fifo.srt"), dir.file("fifolink.srt")));
+    QDir().mkpath(dir.file("folder.srt"));
+    // A name whose bytes are not UTF-8 exists, but Qt hands it on as U+FFFD, another name.
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "caf\xE9.srt";
+    const int fd = ::open(latin1Name.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString badName = QFile::decodeName(latin1Name);
+
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir.file("plain.srt"), {}},
+        {dir.file("link.srt"), {}},
+        {dir.file("fifo.srt"), "The file " + dir.file("fifo.srt") + " cannot be read: it is a pipe, device or socket, not a regular file."},
+        {dir.file("fifolink.srt"), "The file " + dir.file("fifolink.srt") + " cannot be read: it is a pipe, device or socket, not a regular file."},
+        {"/dev/zero", "The file /dev/zero cannot be read: it is a pipe, device or socket, not a regular file."},
+        {dir.file("folder.srt"), "The file " + dir.file("folder.srt") + " cannot be read: it is a folder, not a regular file."},
+        {dir.file("none.srt"), {}},
+        {badName, "The name of the file " + badName + " is not valid UTF-8 text, so the file cannot be opened. Please rename it."},
+        {dir.file("new\nline.fifo"), "The file " + dir.file("new\u240Aline.fifo") + " cannot be read: it is a pipe, device or socket, not a regular file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(modUtil::unreadableFileReason(c.path), c.reason);
+        EXPECT_EQ(testSupport::raisedNumber([&] { modUtil::requireRegularFile(c.path); }), c.reason.isEmpty() ? 0 : 75);
+    }
+
+    // The readers refuse a FIFO without opening it (an open would wait for a writer for ever).
+    clsTextFile text;
+    EXPECT_FALSE(text.fileOpen(dir.file("fifolink.srt"), 0));
+    EXPECT_TRUE(text.fileOpen(dir.file("link.srt"), 0));
+    clsConfiguration settings;
+    settings.LoadText("kept = 1;");
+    EXPECT_EQ(testSupport::raisedNumber([&] { settings.LoadConfiguration(dir.file("fifo.srt")); }), 75);
+    EXPECT_EQ(settings.ReadSetting("kept", 0).toLong(), 1);
+    EXPECT_THROW(modUtil::isGraphicalSubtitle(dir.file("fifo.srt")), clsError);
+    ::unlink(latin1Name.constData()); // Qt cannot reach it to clean up
 }

@@ -7,9 +7,12 @@
 #include "support/testSupport.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using testSupport::readBytes;
@@ -100,8 +103,11 @@ TEST_F(ToolRunners, toolLogStartsWithTheCommandAndAQuietToolCallsNoParser)
 {
     // cat would wait for input for ever if standard input were not /dev/null.
     const QString exe = tool("quiet", "cat\n");
-    const QByteArray log = run(exe, {"-i", "/a b/c.mkv", " leading", "plain", "say \"x\""});
-    EXPECT_EQ(log, (exe + " -i \"/a b/c.mkv\" \" leading\" plain \"say \"x\"\"\r\n").toUtf8());
+    // A quote inside is doubled, and a line end, a TAB or an escape in a name shows as its picture,
+    // so the line reads back as the arguments it was made of.
+    const QByteArray log = run(exe, {"-i", "/a b/c.mkv", " leading", "plain", "say \"x\"", "\"", "/m/two\nlines\t\x1b.mkv"});
+    EXPECT_EQ(log, (exe + " -i \"/a b/c.mkv\" \" leading\" plain \"say \"\"x\"\"\" \"\"\"\" /m/two\u240Alines\u2409\u241B.mkv\r\n")
+                       .toUtf8());
     EXPECT_TRUE(chunks.isEmpty());
 
     EXPECT_EQ(run(exe, {}), (exe + "\r\n").toUtf8());
@@ -313,4 +319,204 @@ TEST_F(ToolRunners, anAbortEndsTheProgramTheShellRunnerWaitsFor)
     QString file = "sleeper";
     EXPECT_TRUE(modShellEx::shellExecute(file, {}, 0, true, true));
     EXPECT_TRUE(endsWithinASecond(QString::fromUtf8(readBytes(programFolder_.file("child.txt")).trimmed()), sinceAbort));
+}
+
+TEST_F(ToolRunners, theExitStatusOfTheToolIsReported)
+{
+    const struct {
+        QByteArray body;
+        int status;
+    } cases[] = {{"exit 0\n", 0}, {"exit 3\n", 3}, {"echo x; exit 255\n", 255}, {"kill -KILL $$\n", -1}};
+    for (const auto& c : cases) {
+        int status = 42;
+        EXPECT_TRUE(modPipes::runPiped(tool("status", c.body), {}, logPath(), 0, 1, {}, {}, &status));
+        EXPECT_EQ(status, c.status) << c.body.constData();
+    }
+    // An abort gives -1, whatever the tool would have said.
+    const QString exe = tool("sleeper", "echo started\nsleep 30\nexit 0\n");
+    onChunk = [](const QString&) { childKillRequested = true; };
+    int status = 42;
+    modPipes::setOutputParser(6, [this](const QString& chunk) { onChunk(chunk); });
+    EXPECT_TRUE(modPipes::runPiped(exe, {}, logPath(), 6, 1, {}, {}, &status));
+    EXPECT_EQ(status, -1);
+}
+
+TEST_F(ToolRunners, extraEnvironmentEntriesReachOnlyThatTool)
+{
+    qputenv("VORLAN_TEST_KEPT", "kept");
+    qputenv("VORLAN_TEST_REPLACED", "old");
+    const QString exe = tool("env", "echo \"$VIDEO_FORMAT|$VORLAN_TEST_KEPT|$VORLAN_TEST_REPLACED\"\n"
+                                    "env | grep -c '^VORLAN_TEST_REPLACED='\n");
+    int status = 42;
+    EXPECT_TRUE(modPipes::runPiped(exe, {}, logPath(), 0, 1, {},
+                                   {"VIDEO_FORMAT=PAL", "VORLAN_TEST_REPLACED=new value", "no entry", "=x"}, &status));
+    EXPECT_EQ(output(readBytes(logPath())), "PAL|kept|new value\n1\n");
+    EXPECT_EQ(status, 0);
+    // The next tool, and the callers that pass no entries, see the program's own environment.
+    EXPECT_EQ(output(run(exe, {})), "|kept|old\n1\n");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VIDEO_FORMAT"));
+    qunsetenv("VORLAN_TEST_KEPT");
+    qunsetenv("VORLAN_TEST_REPLACED");
+}
+
+namespace {
+
+// The host program of the tests (tests/support/programs/runnerHost.cpp) running one tool.
+struct Host {
+    QProcess process;
+    QString folder;
+    QByteArray output() { return process.readAllStandardOutput(); }
+};
+
+void startHost(Host& host, const QString& tool, const QString& folder, int priorityIndex, bool withoutNiceRights = false)
+{
+    host.folder = folder;
+    QStringList args = {tool, folder, QString::number(priorityIndex)};
+    QString program = QStringLiteral(VORLAN_TEST_HELPER_DIR "runnerHost");
+    // Root may raise a priority; without the capability it is refused as to an ordinary user.
+    if (withoutNiceRights && geteuid() == 0) {
+        args.prepend(program);
+        args = QStringList{"--bounding-set=-sys_nice", "--inh-caps=-sys_nice"} + args;
+        program = QStringLiteral("setpriv");
+    }
+    host.process.start(program, args);
+    ASSERT_TRUE(host.process.waitForStarted(5000));
+}
+
+// Waits until the tool has written its process number into pid.txt in the folder.
+QString waitForPid(const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        const QByteArray pid = QFile::exists(folder + "pid.txt") ? readBytes(folder + "pid.txt").trimmed() : QByteArray();
+        if (!pid.isEmpty())
+            return QString::fromUtf8(pid);
+        QThread::msleep(10);
+    }
+    return {};
+}
+
+}
+
+TEST_F(ToolRunners, aToolDoesNotOutliveTheProgramThatRunsIt)
+{
+    // However the program ends: the termination signals end the tool's group and the program
+    // shuts down in order; SIGKILL leaves it no say, and the system ends the tool.
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        const QString exe = tool("long", "echo $$ > \"" + folder.path().toUtf8() + "pid.txt\"\necho started\nexec sleep 31\n");
+        Host host;
+        startHost(host, exe, folder.path(), 1);
+        const QString toolPid = waitForPid(folder.path());
+        ASSERT_FALSE(toolPid.isEmpty());
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(static_cast<pid_t>(host.process.processId()), signal);
+        ASSERT_TRUE(host.process.waitForFinished(5000));
+        EXPECT_TRUE(endsWithinASecond(toolPid, sinceSignal));
+        if (signal == SIGKILL)
+            continue;
+        EXPECT_EQ(host.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.output(), "ended -1 0\n");
+        const QByteArray log = readBytes(folder.file("main.log"));
+        EXPECT_TRUE(log.contains("signal " + QByteArray::number(signal) + "\r\n")) << log.constData();
+        EXPECT_TRUE(log.contains("PIPE: Aborted: ending the tool and its process group\r\n")) << log.constData();
+        EXPECT_EQ(output(readBytes(folder.file("tool.txt"))), "started\n");
+    }
+}
+
+TEST_F(ToolRunners, whatAToolLeavesRunningEndsWithItAndTheLogStaysBounded)
+{
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        // A writer left in the tool's group ends with it.
+        {"in the group", "yes &\necho $! > writer.txt\n"},
+        // One that left the group is out of reach; the drain stops at its bound all the same.
+        {"its own session", "setsid yes &\necho $! > writer.txt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(programFolder_.file("writer.txt"));
+        const QString exe = tool("leaver", c.body);
+        QElapsedTimer timer;
+        timer.start();
+        int status = 42;
+        EXPECT_TRUE(modPipes::runPiped(exe, {}, logPath(), 0, 1, {}, {}, &status));
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(status, 0);
+        EXPECT_LT(QFileInfo(logPath()).size(), 8 << 20);
+        const QString writer = QString::fromUtf8(readBytes(programFolder_.file("writer.txt")).trimmed());
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        // With the pipe closed, the writer outside the group ends on its next write.
+        EXPECT_TRUE(endsWithinASecond(writer, sinceEnd));
+    }
+}
+
+TEST_F(ToolRunners, aSecondRunStartedInsideARunningOneIsRefused)
+{
+    const QString exe = tool("first", "echo started\nsleep 0.5\nexit 4\n");
+    const QString other = tool("second", "echo second > second.txt\n");
+    QStringList refusals;
+    modPipes::pendingPriority = -1;
+    onChunk = [&](const QString&) {
+        // A handler of a window that pumps events inside the run.
+        for (const bool piped : {true, false}) {
+            try {
+                if (piped) {
+                    modPipes::runPiped(other, {}, scratch_.file("second.txt"), 0, 1, {});
+                } else {
+                    QString file = other;
+                    modShellEx::shellExecute(file, {}, 0, true, true);
+                }
+            } catch (const clsError& e) {
+                refusals << QString::number(e.Number()) + u' ' + e.Description();
+            }
+        }
+        EXPECT_TRUE(modPipes::toolRunning());
+    };
+    modPipes::setOutputParser(6, [&](const QString& chunk) { onChunk(chunk); });
+    int status = 42;
+    EXPECT_TRUE(modPipes::runPiped(exe, {}, logPath(), 6, 1, {}, {}, &status));
+    EXPECT_EQ(status, 4); // the first run went on to its own end
+    EXPECT_FALSE(modPipes::toolRunning());
+    const QString refusal = "2004 Another outside program is still running; " + other + " cannot start until it has ended.";
+    EXPECT_EQ(refusals, QStringList({refusal, refusal}));
+    EXPECT_FALSE(QFile::exists(programFolder_.file("second.txt")));
+    // Once the first has ended, the next one runs.
+    EXPECT_TRUE(modPipes::runPiped(other, {}, logPath(), 0, 1, {}));
+    EXPECT_TRUE(QFile::exists(programFolder_.file("second.txt")));
+}
+
+TEST_F(ToolRunners, aToolLogTheDiskRefusesRaisesTheFileErrorAndEndsTheTool)
+{
+    // /dev/full takes the file open and refuses every write, as a full disk does.
+    const QString exe = tool("talker", "echo listing\nexec sleep 30\n");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(testSupport::raisedNumber([&] { modPipes::runPiped(exe, {}, "/dev/full", 0, 1, {}); }), 75);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_FALSE(modPipes::toolRunning());
+}
+
+TEST_F(ToolRunners, aPriorityTheSystemRefusesIsLoggedAndReported)
+{
+    TempFolder folder;
+    const QString exe = tool("nice", "sed 's/.*) //' /proc/$$/stat | cut -d' ' -f17\n");
+    Host host;
+    startHost(host, exe, folder.path(), 0, true);
+    ASSERT_TRUE(host.process.waitForFinished(10000));
+    EXPECT_EQ(host.output(), "ended 0 1\n");
+    EXPECT_EQ(output(readBytes(folder.file("tool.txt"))).trimmed().toInt(), niceOf("/proc/self/stat"));
+    const QByteArray log = readBytes(folder.file("main.log"));
+    EXPECT_TRUE(log.contains("PIPE: Priority Above normal refused by the system (Permission denied); the tool keeps the "
+                             "priority it had\r\n"))
+        << log.constData();
+    // Granted priorities are no refusal.
+    run(tool("quiet", "true\n"), {}, 2);
+    EXPECT_FALSE(modPipes::priorityRefused());
 }

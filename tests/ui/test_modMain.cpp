@@ -60,6 +60,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "Loading noThumbnail image...\r\n"
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
+                              "Loading frmProgress...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
                               "Unloading forms...\r\n"
@@ -268,6 +269,9 @@ ProgramRun runProgram(const QStringList& arguments, const TempFolder& home, cons
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", home.file("share"));
+    // The documents folder holds the default destination of an unattended encode.
+    environment.insert("HOME", home.path());
+    environment.remove("XDG_CONFIG_HOME");
     environment.insert("TMPDIR", home.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
@@ -307,12 +311,18 @@ TEST(modMain, aMissingNamedFolderEndsTheProgramWithItsMessage)
 
 TEST(modMain, anUnattendedRunEndsByItselfBesideARunningCopy)
 {
-    TempFolder home, data;
-    // Another running copy holds the application mutex; this one is not refused.
-    appMutex::acquire(appProjectName);
+    TempFolder home, data, runtime;
+    // Another running copy holds the application mutex (in the runtime folder the program uses
+    // too); this one is not refused.
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    EXPECT_TRUE(appMutex::acquire(appProjectName));
     const ProgramRun run = runProgram({"-datapath", data.path(), "-load", data.file("missing.vlproj"), "-startunattended"}, home);
     appMutex::release();
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    EXPECT_TRUE(QFileInfo(runtime.file(appProjectName + ".lock")).isFile());
+    // No disc came of it: that is no success.
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_TRUE(logText(data.file("vorlan.log")).endsWith("Destroying application mutex\r\nBye-bye.\r\n"));
     EXPECT_EQ(settingsOf(data.file("vorlan.cfg")).ReadSetting("windowState", Variant()).toLong(), 2);
     // The private temporary folder is gone, and no default data folder was made.

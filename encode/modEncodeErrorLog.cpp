@@ -1,0 +1,8 @@
+#include "encode/modEncodeStages.h"
+
+// Not built yet: this file's stage replaces these bodies.
+namespace modEncode {
+
+void writeErrorLog() { throw notBuiltYet(QStringLiteral("writeErrorLog")); }
+
+}
