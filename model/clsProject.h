@@ -83,7 +83,36 @@ public:
     // The cached source at a 0-based position in cache order; outside it raises error 9.
     std::shared_ptr<clsSource> getSourceIndex(int32_t Index) const;
 
+    // The disc budget (clsProjectBudget.cpp). A new sizeBudget: "discSize" (KiB), "sizeUsed" (KiB,
+    // the multiplexing counted) and "avgBitRate" (kbit/s: the fixed rate, the rate fitted to the
+    // disc within 2000 to 9000, or 0 without any duration).
+    std::shared_ptr<Dictionary> calculateSizes() const;
+    // Seconds: the titles' durations added.
+    float Duration() const;
+    // KiB of the menus: none for "None" (exactly), else 2048 and 6144 a title.
+    int32_t getMenuSize() const;
+    int32_t getAudioSize() const;
+    int32_t getSubSize() const;
+    // KiB of the titles' video when the average rate is avgRate.
+    int32_t getVideoSize(int32_t avgRate) const;
+
+    // The menu system's part of the authoring file: <vmgm> with the first-play program that jumps
+    // to the title in g0, and the menus (render/clsProjectMenus.cpp).
+    QString generateAuthorData() const;
+
+    // The project file (projectFile.cpp). Writes the project; true when the new file is in place,
+    // and then fileName is its path. On false the old file and fileName stay as they were.
+    bool Serialize(const QString& myFileName);
+    // Loads a project file into this project (the global one: the titles' references resolve through
+    // it). True when loaded, and when the user declined to load a file of an older version (nothing
+    // changed then). False when the file does not exist (after a message), is no project archive or
+    // is damaged: the open project is then as it was.
+    bool unSerialize(const QString& myFileName);
+
 private:
+    // Counts each cached source's uses by the titles into its refCount, just before a save.
+    void countSourceRefs();
+
     // Every analysed source of the project under the path it was requested by, compared exactly
     // (names are case-sensitive), in the order the sources were first analysed.
     Dictionary sourceCache;

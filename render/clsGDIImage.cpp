@@ -216,7 +216,8 @@ bool clsGDIImage::renderText(clsGDIFont* Font, const QString& Text, int32_t x, i
         return gdiDrawing::drawText(image_, *font, Text, textX, textY, tw, th, textColor, Alignment);
 
     // The text is drawn on black, matched to a table of text, edge shade and outline colours, given
-    // its outline there, and that picture is laid under the text drawn once more.
+    // its outline there, and that picture, without its black background (index 0), is laid under
+    // the text drawn once more.
     const int32_t o = outlineSize;
     modGDI::Palette table{};
     modGDI::setPaletteColor(&table[1 * modGDI::paletteEntrySize], modGDI::blendColors(textColor, outlineColor));
@@ -233,7 +234,7 @@ bool clsGDIImage::renderText(clsGDIFont* Font, const QString& Text, int32_t x, i
         return false;
     if (GDIImageSelect(outlineImage.Handle()) != 0 || GDIRenderOutline(o, 2, 0, 3) != 0)
         return false;
-    if (!renderImage(&outlineImage, textX, textY, outlineImage.Width(), outlineImage.Height(), 1, 0, -1))
+    if (!renderImage(&outlineImage, textX, textY, outlineImage.Width(), outlineImage.Height(), 1, 0, 0))
         return false;
     return gdiDrawing::drawText(image_, *font, Text, toLong(textX + double(o)), toLong(textY + double(o)), tw, th,
                                 textColor, Alignment);

@@ -52,8 +52,9 @@ public:
     bool renderImage(const clsGDIImage* Image, int32_t x, int32_t y, int32_t Width, int32_t Height,
                      int32_t Method, int32_t stretchMode, int32_t transColor);
     // Alignment bits: 1 centre horizontally, 2 right, 4 centre vertically, 8 bottom. With an
-    // outlineSize above 0 the drawn block is (text width + 2 x outline) by (text height + 2 x
-    // outline) at the aligned position and the glyphs lie outline pixels right of and below it.
+    // outlineSize above 0 the letters and their outline are drawn within a block of (text width + 2
+    // x outline) by (text height + 2 x outline) at the aligned position, the glyphs outline pixels
+    // right of and below it; the rest of the block is left as it was.
     bool renderText(clsGDIFont* Font, const QString& Text, int32_t x, int32_t y, int32_t Width, int32_t Height,
                     int32_t textColor, int32_t Alignment, int32_t outlineSize, int32_t outlineColor);
     // A new bitmap of Width x Height at 8 or 32 bits per pixel, every byte of its pixel data the low

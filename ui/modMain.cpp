@@ -19,8 +19,10 @@
 #include "encode/modEncode.h"
 #include "model/clsProject.h"
 #include "render/clsGDIImage.h"
+#include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
+#include "ui/frmEncodeError.h"
 #include "ui/frmProgress.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
@@ -104,6 +106,7 @@ void unloadForms()
     frmDialog::Unload();
     frmStatus::Unload();
     frmProgress::Unload();
+    frmEncodeError::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -273,6 +276,9 @@ bool startUp(const QString& commandLine)
     log(QStringLiteral("Initialising shutdown priveledge token..."));
     modUtil::enableShutdownPrivilege();
 
+    log(QStringLiteral("Loading menu template fonts..."));
+    modRenderMenu::loadTemplateFonts();
+
     log(QStringLiteral("Loading noThumbnail image..."));
     noThumbnailImage = std::make_unique<clsGDIImage>();
     noThumbnailImage->openFrom(appPath + QStringLiteral("data/nothumbnail.bmp"));
@@ -282,6 +288,7 @@ bool startUp(const QString& commandLine)
 
     frmStatus::Load();
     frmProgress::Load();
+    frmEncodeError::Load();
     modUtil::applySystemFont();
 
     readPlacement();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,16 +68,19 @@ void makeFiles(const QString& folder, const QStringList& names)
 
 }
 
-TEST_F(UtilTools, zipFolderAndUnzipFileRoundTripAFolderWithASubFolder)
+// The members a project archive holds.
+const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
+
+TEST_F(UtilTools, zipFolderAndUnzipFileRoundTripAFolder)
 {
-    makeFiles(dir.file("project/"), {"project.cfg", ".hidden", "menus/title 1.bmp", "menus/deep/x.txt"});
+    makeFiles(dir.file("project/"), {"project.cfg", "version.txt", "thumb0-1.bmp"});
     writeBytes(dir.file("saved.vlproj"), "the old archive");
     EXPECT_TRUE(modUtil::zipFolder(dir.file("saved.vlproj"), dir.file("project")));
-    EXPECT_FALSE(QFile::exists(dir.file("saved.vlproj.new")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"saved.vlproj"});
 
-    EXPECT_TRUE(modUtil::unzipFile(dir.file("saved.vlproj"), dir.file("unpacked")));
+    EXPECT_TRUE(modUtil::unzipFile(dir.file("saved.vlproj"), dir.file("unpacked"), projectMembers));
     EXPECT_EQ(tree(dir.file("unpacked")), tree(dir.file("project")));
-    EXPECT_EQ(tree(dir.file("unpacked")).size(), 4);
+    EXPECT_EQ(tree(dir.file("unpacked")).size(), 3);
 }
 
 TEST_F(UtilTools, aFailedZipKeepsTheOldArchive)
@@ -90,33 +94,67 @@ TEST_F(UtilTools, aFailedZipKeepsTheOldArchive)
     EXPECT_EQ(readBytes(dir.file("saved.vlproj")), "the old archive");
 }
 
-TEST_F(UtilTools, unzipFileRefusesEntriesThatLeaveTheFolderOrAreLinks)
+// An archiver that is cut off while it writes (killed, or at a file-size limit) leaves half an
+// archive with no complaint the shell runner could see: the archive test catches it.
+TEST_F(UtilTools, aPartialArchiveNeverReplacesTheOldOne)
 {
-    makeFiles(dir.file("src/inner/"), {"file.txt"});
-    QFile::link(dir.file("elsewhere"), dir.file("src/inner/link"));
-    const auto archive = [&](const QString& name, const QStringList& args) {
+    makeFiles(dir.file("project/"), {"project.cfg", "version.txt"});
+    writeBytes(dir.file("project/thumb0-0.bmp"), QByteArray(200000, 'x') + QByteArray::number(rand()));
+    writeBytes(dir.file("saved.vlproj"), "the old archive");
+    QDir().mkpath(dir.file("bin"));
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\n"
+                                    "/usr/bin/7za \"$@\"\n"
+                                    "if [ \"$1\" = a ]; then\n"
+                                    "  eval archive=\\${$(($# - 1))}\n"
+                                    "  truncate -s $(( $(stat -c %s \"$archive\") / 2 )) \"$archive\"\n"
+                                    "fi\n");
+    QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.file("bin").toUtf8() + ':' + path);
+    EXPECT_FALSE(modUtil::zipFolder(dir.file("saved.vlproj"), dir.file("project")));
+    qputenv("PATH", path);
+    EXPECT_EQ(readBytes(dir.file("saved.vlproj")), "the old archive");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"saved.vlproj"});
+}
+
+TEST_F(UtilTools, unzipFileRefusesAnythingButItsRegularMembers)
+{
+    makeFiles(dir.file("src/inner/"), {"project.cfg", "version.txt", "notes.txt", "sub/thumb0-0.bmp"});
+    QFile::link(dir.file("elsewhere"), dir.file("src/inner/thumb1-0.bmp"));
+    {
+        QFile big(dir.file("src/inner/thumb2-0.bmp"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.resize(modUtil::maxArchiveMember + 1);
+    }
+    const auto archive = [&](const QString& name, const QStringList& args, const char* type = "-tzip") {
         QProcess archiver;
         archiver.setWorkingDirectory(dir.file("src/inner"));
-        archiver.start("7za", QStringList{"a", "-y", "-tzip", dir.file(name)} + args);
+        archiver.start("7za", QStringList{"a", "-y", type, dir.file(name)} + args);
         archiver.waitForFinished(30000);
         EXPECT_TRUE(QFile::exists(dir.file(name))) << archiver.readAllStandardError().constData();
         return dir.file(name);
     };
+    const QString tar = archive("tar.tar", {"project.cfg"}, "-ttar");
+    QFile::copy(tar, dir.file("renamed.vlproj"));
     const struct {
         QString archive;
         const char* what;
     } cases[] = {
-        {archive("up.zip", {"-spf", "../inner/file.txt"}), "an entry holding .."},
-        {archive("absolute.zip", {"-spf", dir.file("src/inner/file.txt")}), "an absolute entry"},
-        {archive("link.zip", {"file.txt", "link"}), "a link"},
-        {dir.file("src/inner/file.txt"), "no archive"},
+        {archive("up.zip", {"-spf", "../inner/project.cfg"}), "an entry holding .."},
+        {archive("absolute.zip", {"-spf", dir.file("src/inner/project.cfg")}), "an absolute entry"},
+        {archive("link.zip", {"project.cfg", "thumb1-0.bmp"}), "a link"},
+        {archive("extra.zip", {"project.cfg", "notes.txt"}), "a member of another name"},
+        {archive("folder.zip", {"project.cfg", "sub"}), "a folder"},
+        {archive("big.zip", {"project.cfg", "thumb2-0.bmp"}), "a member over the size limit"},
+        {dir.file("renamed.vlproj"), "a tar archive under a project's name"},
+        {dir.file("src/inner/project.cfg"), "no archive"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(modUtil::unzipFile(c.archive, dir.file("out/into"))) << c.what;
+        EXPECT_FALSE(modUtil::unzipFile(c.archive, dir.file("out/into"), projectMembers)) << c.what;
         EXPECT_FALSE(QFile::exists(dir.file("out"))) << c.what;
     }
-    EXPECT_TRUE(modUtil::unzipFile(archive("plain.zip", {"file.txt"}), dir.file("out/into")));
-    EXPECT_EQ(readBytes(dir.file("out/into/file.txt")), "file.txt");
+    EXPECT_TRUE(modUtil::unzipFile(archive("plain.zip", {"project.cfg", "version.txt"}), dir.file("out/into"), projectMembers));
+    EXPECT_EQ(readBytes(dir.file("out/into/project.cfg")), "project.cfg");
 }
 
 TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)

@@ -150,9 +150,15 @@ TEST(renderText, anOutlinedTwoLineTextIsOneBlockWithEachLineCentred)
             y = int(nearest(200 / 2.0 + 30 - size.height() / 2.0));
         if (alignment & 8)
             y = y + 200 - size.height();
-        // The outline picture's black background is drawn as well: the block shows whole.
-        EXPECT_EQ(changedArea(image, 0xFFFFFF), QRect(x, y, size.width() + 2 * o, size.height() + 2 * o))
-            << "alignment " << alignment;
+        // Only the letters and their outline are drawn: the outline picture's black background is
+        // left out, so the block's corners keep the white behind it.
+        const QRect block(x, y, size.width() + 2 * o, size.height() + 2 * o);
+        const QRect changed = changedArea(image, 0xFFFFFF);
+        EXPECT_TRUE(block.contains(changed)) << "alignment " << alignment;
+        EXPECT_GE(changed.width(), block.width() - 2 * o) << "alignment " << alignment;
+        for (const QPoint corner : {block.topLeft(), block.topRight(), block.bottomLeft(), block.bottomRight()})
+            EXPECT_EQ(colorAt(image, corner.x(), corner.y()), 0xFFFFFF) << "alignment " << alignment;
+        EXPECT_EQ(colorAt(image, x + o, y + o), 0xFFFFFF) << "alignment " << alignment;
     }
 
     // On an 8-bit subpicture (entry 1 white, every other entry black) the outline marks index 1

@@ -173,3 +173,93 @@ TEST(bmp2png, badInputGivesAMessageStatus1AndNoOutput)
     }
     EXPECT_TRUE(QFile::exists(dir.file("small.bmp")));
 }
+
+namespace {
+
+void putWord(QByteArray& bytes, uint16_t value) { bytes.append(reinterpret_cast<const char*>(&value), 2); }
+void putLong(QByteArray& bytes, uint32_t value) { bytes.append(reinterpret_cast<const char*>(&value), 4); }
+
+// A bitmap file of 9 x 5 pixels, every pixel different, in the given depth: a table of tableSize
+// entries up to 8 bits, masks (with an alpha mask) in a version 4 header for bit fields.
+QByteArray patternBitmap(int bpp, int tableSize, bool bitFields, bool topDown)
+{
+    const int width = 9, height = 5;
+    const int stride = ((width * bpp + 31) & ~31) / 8;
+    const uint32_t headerSize = bitFields ? 108 : 40;
+    const uint32_t table = bpp <= 8 ? uint32_t(tableSize) * 4 : 0;
+    const uint32_t offset = 14 + headerSize + table;
+    QByteArray bytes("BM");
+    putLong(bytes, offset + uint32_t(stride * height));
+    putLong(bytes, 0);
+    putLong(bytes, offset);
+    putLong(bytes, headerSize);
+    putLong(bytes, uint32_t(width));
+    putLong(bytes, uint32_t(topDown ? -height : height));
+    putWord(bytes, 1);
+    putWord(bytes, uint16_t(bpp));
+    putLong(bytes, bitFields ? 3 : 0);
+    putLong(bytes, uint32_t(stride * height));
+    putLong(bytes, 2835);
+    putLong(bytes, 2835);
+    putLong(bytes, bpp <= 8 ? uint32_t(tableSize) : 0);
+    putLong(bytes, 0);
+    if (bitFields) {
+        if (bpp == 16) {
+            putLong(bytes, 0xF800), putLong(bytes, 0x07E0), putLong(bytes, 0x001F), putLong(bytes, 0);
+        } else {
+            putLong(bytes, 0x00FF0000), putLong(bytes, 0x0000FF00), putLong(bytes, 0x000000FF), putLong(bytes, 0xFF000000);
+        }
+        bytes.append(QByteArray(108 - 56, '\0')); // colour space, end points and gamma: none
+    }
+    for (int i = 0; i < tableSize && bpp <= 8; ++i)
+        putLong(bytes, uint32_t((i * 37) & 0xFF) | (uint32_t((i * 91) & 0xFF) << 8) | (uint32_t((i * 13) & 0xFF) << 16));
+    for (int row = 0; row < height; ++row) {
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = uint32_t(row * width + x) * 2654435761u >> 7;
+            if (bpp == 1)
+                line[x / 8] = char(line[x / 8] | ((v & 1) << (7 - x % 8)));
+            else if (bpp == 4)
+                line[x / 2] = char(line[x / 2] | ((v % uint32_t(tableSize)) << (x % 2 ? 0 : 4)));
+            else if (bpp == 8)
+                line[x] = char(v % uint32_t(tableSize));
+            else
+                for (int b = 0; b < bpp / 8; ++b)
+                    line[x * (bpp / 8) + b] = char(v >> (8 * b));
+        }
+        bytes += line;
+    }
+    return bytes;
+}
+
+}
+
+TEST(bmp2png, everyDepthGivesThePictureQtReadsFromTheSameFile)
+{
+    TempFolder dir;
+    const struct {
+        int bpp, tableSize;
+        bool bitFields, topDown;
+    } cases[] = {
+        {1, 2, false, false}, {4, 16, false, false}, {4, 7, false, true}, {8, 256, false, false}, {8, 20, false, true},
+        {16, 0, false, false}, {16, 0, true, false}, {24, 0, false, false}, {24, 0, false, true}, {32, 0, false, false},
+        {32, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        const QString what = QStringLiteral("%1 bits, table %2, fields %3, top-down %4")
+                                 .arg(c.bpp).arg(c.tableSize).arg(c.bitFields).arg(c.topDown);
+        testSupport::writeBytes(dir.file("in.bmp"), patternBitmap(c.bpp, c.tableSize, c.bitFields, c.topDown));
+        const QImage expected(dir.file("in.bmp"), "BMP");
+        ASSERT_FALSE(expected.isNull()) << qPrintable(what);
+        const Result result = bmp2png({"-X", dir.file("in.bmp"), "-O", dir.file("out.png")});
+        ASSERT_EQ(result.exitCode, 0) << qPrintable(what) << result.errors.constData();
+        const QImage png(dir.file("out.png"), "PNG");
+        ASSERT_EQ(png.size(), expected.size()) << qPrintable(what);
+        EXPECT_EQ(png.format() == QImage::Format_Indexed8, c.bpp <= 8) << qPrintable(what);
+        // Indices are compared through the colours: the palettes' entries all differ.
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                ASSERT_EQ(png.pixel(x, y), expected.pixel(x, y)) << qPrintable(what) << " " << x << "," << y;
+            }
+    }
+}

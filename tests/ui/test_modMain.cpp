@@ -57,6 +57,8 @@ QString runPattern(const QString& data, const QString& temp)
                               "    Validating configuration\r\n"
                               "Initialising file types...\r\n"
                               "Initialising shutdown priveledge token...\r\n"
+                              "Loading menu template fonts...\r\n"
+                              "(    Adding font resource [^\r/]+\\.ttf\r\n)+"
                               "Loading noThumbnail image...\r\n"
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
@@ -334,6 +336,8 @@ TEST(modMain, aPortableRunKeepsItsFoldersInTheProgramFolder)
     TempFolder home, programFolder;
     ASSERT_TRUE(QFile::copy(testSupport::programDir() + "vorlan", programFolder.file("vorlan")));
     QDir().mkpath(programFolder.file("data"));
+    // Without a templates folder start-up fails (its fonts are registered from there).
+    QDir().mkpath(programFolder.file("templates"));
     for (const QString& name : QDir(testSupport::programDir() + "data").entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(testSupport::programDir() + "data/" + name, programFolder.file("data/" + name)));
 

@@ -1,0 +1,333 @@
+#include "render/modRenderSub.h"
+#include "core/clsDebug.h"
+#include "core/clsError.h"
+#include "core/modConvert.h"
+#include "model/clsProject.h"
+#include "model/clsSubtitle.h"
+#include "model/clsTitle.h"
+#include "render/clsSubFile.h"
+#include "render/gdiDrawing.h"
+#include "render/iProgressBar.h"
+#include "render/modPicture.h"
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace modRenderSub {
+
+const clsSubtitle* renderSubtitle = nullptr;
+std::unique_ptr<clsGDIFont> renderFont;
+int32_t renderOutline = 0;
+QString renderFontName;
+int32_t renderFontSize = 0;
+bool renderBold = false;
+bool renderAntiAlias = false;
+int32_t renderBackColor = 0;
+int32_t renderTextColor = 0;
+int32_t renderOutlineColor = 0;
+modGDI::Palette renderPalette{};
+
+namespace {
+
+// The indices of a subpicture's four colours.
+enum : int32_t { backIndex = 0, textIndex = 1, shadeIndex = 2, outlineIndex = 3, colorsUsed = 4 };
+
+void subLog(const QString& line)
+{
+    if (debugLog)
+        debugLog->addLog(clsDebug::SUBTITLE, line);
+}
+
+uint8_t* entry(int32_t index) { return &renderPalette[size_t(index) * modGDI::paletteEntrySize]; }
+
+int32_t paletteColor(int32_t index) { return modGDI::getPaletteColor(entry(index)); }
+
+// The run time's 32-bit arithmetic: a size beyond 32 bits raises the overflow error.
+int32_t toLong(double value) { return CLng(Variant(value)); }
+
+int32_t roundUpEven(int32_t value) { return toLong(double(value) + (value & 1)); }
+
+int32_t frameHeight(const clsTitle& title) { return CLng(title.encodeInfo()->Item(QStringLiteral("Height"))); }
+
+// The size of a block's bitmap before any cut to the frame: the text with its outline on every
+// side, each side even.
+QSize blockSize(const clsSubBlock& block)
+{
+    const clsGDIImage measure;
+    const double border = 2.0 * renderOutline;
+    return {roundUpEven(toLong(measure.getTextWidth(renderFont.get(), block.Text) + border)),
+            roundUpEven(toLong(measure.getTextHeight(renderFont.get(), block.Text) + border))};
+}
+
+// Every pixel of the 32-bit scratch becomes the nearest of the four subpicture colours, so that no
+// bitmap ever holds a fifth index: the subpicture multiplexer skips a picture of five colours.
+void matchColors(const QImage& scratch, QImage& bitmap)
+{
+    QList<QRgb> colors;
+    for (int32_t i = 0; i < colorsUsed; ++i)
+        colors.append(gdiDrawing::toQRgb(paletteColor(i)));
+    gdiDrawing::paletteMatcher matcher(colors);
+    for (int y = 0; y < scratch.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        uchar* to = bitmap.scanLine(y);
+        for (int x = 0; x < scratch.width(); ++x)
+            to[x] = matcher.nearest(from[x]);
+    }
+}
+
+// The centre part of the bitmap that fits a frame of width by height; the bitmap itself when it
+// fits already. Null when the smaller image cannot be made.
+std::unique_ptr<clsGDIImage> cutToFrame(std::unique_ptr<clsGDIImage> bitmap, int32_t width, int32_t height)
+{
+    const int32_t w = std::min(bitmap->Width(), width);
+    const int32_t h = std::min(bitmap->Height(), height);
+    if (w == bitmap->Width() && h == bitmap->Height())
+        return bitmap;
+    auto cut = std::make_unique<clsGDIImage>();
+    if (!cut->createNew(w, h, 8, renderPalette.data(), backIndex))
+        return nullptr;
+    const int32_t left = toLong(nearest(bitmap->Width() / 2.0 - w / 2.0));
+    const int32_t top = toLong(nearest(bitmap->Height() / 2.0 - h / 2.0));
+    if (!gdiDrawing::bitBlt(*cut->Handle(), 0, 0, w, h, bitmap->hDC(), left, top))
+        return nullptr;
+    return cut;
+}
+
+// The subpicture multiplexer run-length codes every row of a subpicture (a run of 1 to 3 pixels in
+// 4 bits, up to 15 in 8, up to 63 in 12, longer ones in 16, a row ending in a long run in 16, each
+// row made up to whole bytes) and gives up on the whole stream when a row takes 180 bytes or more.
+constexpr int32_t rowByteLimit = 180;
+
+int64_t rowCodeBytes(const uchar* row, int32_t width)
+{
+    int64_t bits = 0;
+    const auto run = [&bits](int32_t count) { bits += count < 4 ? 4 : count < 16 ? 8 : count < 64 ? 12 : 16; };
+    int32_t start = 0;
+    for (int32_t x = 0; x + 1 < width; ++x) {
+        if (row[x + 1] == row[x])
+            continue;
+        int32_t count = x + 1 - start;
+        for (; count > 255; count -= 255)
+            run(255);
+        if (count > 0)
+            run(count);
+        start = x + 1;
+    }
+    if (start != width)
+        width - start < 64 ? run(width - start) : void(bits += 16);
+    return (bits + 7) / 8;
+}
+
+bool rowsFit(const QImage& bitmap)
+{
+    for (int y = 0; y < bitmap.height(); ++y)
+        if (rowCodeBytes(bitmap.constScanLine(y), bitmap.width()) >= rowByteLimit)
+            return false;
+    return true;
+}
+
+// A bitmap too detailed for the multiplexer (a long line of narrow letters across the whole frame)
+// loses its edge shades, then its outline, until every row fits; one that still does not fit is
+// left for the multiplexer to refuse.
+bool simplifyRows(clsGDIImage& bitmap)
+{
+    if (rowsFit(bitmap.hDC()))
+        return true;
+    subLog(QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without edge shades"));
+    if (!bitmap.colorReplace(shadeIndex, textIndex))
+        return false;
+    if (rowsFit(bitmap.hDC()))
+        return true;
+    subLog(QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without outline"));
+    return bitmap.colorReplace(outlineIndex, backIndex);
+}
+
+// A place on one axis, kept within 0 to frame - size.
+int32_t inside(int64_t place, int32_t size, int32_t frame)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(place, 0, std::max<int64_t>(0, int64_t(frame) - size)));
+}
+
+int32_t centred(int32_t size, int32_t frame) { return toLong(nearest(frame / 2.0 - size / 2.0)); }
+
+} // namespace
+
+void initializeRender(const clsSubtitle& subtitle)
+{
+    subLog(QStringLiteral("Initializing subtitle render"));
+    renderSubtitle = &subtitle;
+    renderFontName = subtitle.Font;
+    renderFontSize = subtitle.fontSize;
+    renderBold = subtitle.fontBold != 0;
+    renderTextColor = subtitle.colorText;
+    renderBackColor = subtitle.ColorBack;
+    renderOutlineColor = subtitle.colorOutline;
+    renderAntiAlias = subtitle.antiAlias != 0;
+    renderOutline = subtitle.Outline;
+    // Neither is then black, the colour of the palette entries beyond the four used.
+    if (renderTextColor == 0)
+        renderTextColor = 12;
+    if (renderOutlineColor == 0)
+        renderOutlineColor = 6;
+
+    modGDI::setPaletteColor(entry(backIndex), renderBackColor);
+    modGDI::setPaletteColor(entry(textIndex), renderTextColor);
+    modGDI::setPaletteColor(entry(outlineIndex), renderOutlineColor);
+    modGDI::setPaletteColor(entry(shadeIndex), modGDI::blendColors(renderTextColor, renderOutline > 0 ? renderOutlineColor
+                                                                                                 : renderBackColor));
+
+    renderFont = std::make_unique<clsGDIFont>();
+    renderFont->setSize(renderFontSize);
+    renderFont->setName(renderFontName);
+    renderFont->setQuality(renderAntiAlias ? 4 : 3);
+    if (renderBold)
+        renderFont->setWeight(700);
+}
+
+std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& title)
+{
+    const int32_t frameW = subpictureWidth;
+    const int32_t frameH = frameHeight(title);
+    QSize size = blockSize(block);
+    // Nothing to draw (an empty entry without an outline): the smallest even picture, all background.
+    if (size.width() <= 0 || size.height() <= 0)
+        size = QSize(2, 2);
+    const int32_t w = size.width();
+    const int32_t h = size.height();
+
+    block.oX = getBlockX(*renderSubtitle, std::min(w, frameW), frameW);
+    block.oY = getBlockY(*renderSubtitle, std::min(h, frameH), frameH);
+
+    // The text is drawn on the colour that will surround it (the outline, else the background),
+    // so that its antialiased edge shades towards that colour.
+    clsGDIImage scratch;
+    if (!scratch.createNew(w, h, 32, nullptr, 0) ||
+        !scratch.renderBox(0, 0, w, h, renderOutline > 0 ? renderOutlineColor : renderBackColor) ||
+        !scratch.renderText(renderFont.get(), block.Text, 0, 0, w, h, paletteColor(textIndex), 5, 0, 0))
+        return nullptr;
+
+    auto bitmap = std::make_unique<clsGDIImage>();
+    if (!bitmap->createNew(w, h, 8, renderPalette.data(), backIndex))
+        return nullptr;
+    bitmap->setPalette(renderPalette.data());
+    matchColors(scratch.hDC(), *bitmap->Handle());
+    // What came out as the outline colour is surrounding, not outline yet: the outline is grown
+    // from the text pixels over the background.
+    if (!bitmap->colorReplace(outlineIndex, backIndex) || !bitmap->renderOutline(renderOutline, textIndex, backIndex, outlineIndex))
+        return nullptr;
+    bitmap = cutToFrame(std::move(bitmap), frameW, frameH);
+    if (!bitmap || !simplifyRows(*bitmap))
+        return nullptr;
+    return bitmap;
+}
+
+int32_t getBlockX(const clsSubtitle& subtitle, int32_t imgWidth, int32_t frameWidth)
+{
+    int64_t x = 0;
+    switch (subtitle.Alignment) {
+    case 0:
+    case 3:
+    case 5:
+        x = subtitle.marginLeft;
+        break;
+    case 1:
+    case 6:
+        x = centred(imgWidth, frameWidth);
+        break;
+    case 2:
+    case 4:
+    case 7:
+        x = int64_t(frameWidth) - subtitle.marginRight - imgWidth;
+        break;
+    default:
+        return 0;
+    }
+    return inside(x, imgWidth, frameWidth);
+}
+
+int32_t getBlockY(const clsSubtitle& subtitle, int32_t imgHeight, int32_t frameHeight)
+{
+    int64_t y = 0;
+    switch (subtitle.Alignment) {
+    case 0:
+    case 1:
+    case 2:
+        y = subtitle.marginTop;
+        break;
+    case 3:
+    case 4:
+        y = centred(imgHeight, frameHeight);
+        break;
+    case 5:
+    case 6:
+    case 7:
+        y = int64_t(frameHeight) - subtitle.marginBottom - imgHeight;
+        break;
+    default:
+        return 0;
+    }
+    return inside(y, imgHeight, frameHeight);
+}
+
+int32_t getBlockWidth(const clsSubBlock& block) { return blockSize(block).width(); }
+
+void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle& subtitle,
+                   const QString& basePath, iProgressBar* progressBar)
+{
+    subLog(QStringLiteral("Rendering entire subtitle file"));
+    initializeRender(subtitle);
+    if (progressBar)
+        progressBar->setMax(float(subFile.blockCount()));
+    for (int32_t i = 0; i < subFile.blockCount(); ++i) {
+        const auto bitmap = renderBlock(subFile.getBlock(i), title);
+        if (!bitmap)
+            throw clsError(91, QStringLiteral("renderSubFile"),
+                           QStringLiteral("Subtitle block %1 of %2 could not be rendered.").arg(i).arg(subFile.fileName()));
+        const QString fileName = basePath + QString::number(i) + QStringLiteral(".bmp");
+        if (!modPicture::SavePicture(bitmap->getPicture(), fileName))
+            throw fileAccessError(fileName);
+        subLog(QStringLiteral("Rendered block ") + QString::number(i));
+        if (progressBar)
+            progressBar->setValue(float(i));
+        QCoreApplication::processEvents();
+    }
+    releaseRender();
+}
+
+void renderPreview(const clsSubtitle& subtitle, clsSubFile& subFile, const clsTitle& title, float scale,
+                   clsGDIImage& pictureBox, const clsGDIImage* background)
+{
+    subLog(QStringLiteral("Rendering subtitle preview"));
+    const int32_t frameH = frameHeight(title);
+    initializeRender(subtitle);
+    std::unique_ptr<clsGDIImage> bitmap;
+    if (subFile.blockCount() > 0) {
+        bitmap = renderBlock(subFile.getBlock(toLong(nearest(subFile.blockCount() / 2.0))), title);
+        if (!bitmap)
+            return;
+    }
+
+    // The box shows the picture as displayed, so the frame is as wide as the display aspect makes
+    // it (768 pixels for 576 lines at 4:3), not the encoded width.
+    float aspect = 4.0f / 3.0f;
+    if (project->CancelByOne == 1)
+        project->CancelByOne = 0;
+    else if (project->WideMenu != 0)
+        aspect = 16.0f / 9.0f;
+
+    const int32_t stretchMode = scale == 1.0f ? 3 : gdiDrawing::halftone;
+    pictureBox.renderBox(0, 0, pictureBox.Width(), pictureBox.Height(), 0);
+    if (background)
+        pictureBox.renderImage(background, 0, 0, pictureBox.Width(), pictureBox.Height(), 0, stretchMode, 0);
+    if (!bitmap)
+        return;
+    const int32_t x = getBlockX(subtitle, bitmap->Width(), toLong(nearest(aspect * float(frameH))));
+    const int32_t y = getBlockY(subtitle, bitmap->Height(), frameH);
+    const auto scaled = [scale](int32_t v) { return toLong(nearest(scale * float(v))); };
+    // A transparent background leaves out the background colour; otherwise it shows as a box.
+    pictureBox.renderImage(bitmap.get(), scaled(x), scaled(y), scaled(bitmap->Width()), scaled(bitmap->Height()),
+                           subtitle.transBack != 0 ? 1 : 0, stretchMode, paletteColor(backIndex));
+}
+
+void releaseRender() { renderFont.reset(); }
+
+}
