@@ -81,3 +81,28 @@ TEST_F(Estimate, theFiguresOfEachFileSystem)
     EXPECT_EQ(figures[1].neededKB, 65536);
     EXPECT_TRUE(figures[1].fits());
 }
+
+// A real PAL run that keeps every file and makes the image: the estimate lies above the size the
+// destination reaches and not far beyond it.
+TEST_F(Estimate, aRealRunThatKeepsEverythingStaysWithinTheEstimate)
+{
+    if (!langCodes)
+        langCodes = modUtil::loadDictionary(testSupport::programDir() + "data/langcodes.txt");
+    project->Titles.Clear();
+    project->MPEG2Copy = 0;
+    project->keepFiles = 1;
+    project->createISO = 1;
+    project->enableBurning = 0;
+    project->AudioEncodeOnly = 0;
+    ASSERT_TRUE(addTitle(media("clip.mpg", stageTest::picture("352x288", "25", 3) + stageTest::tone(3) +
+                                                QStringList{"-c:v", "mpeg2video", "-c:a", "ac3"})));
+    encodeTest::testRoutines routines;
+    modEncode::runRoutines().budget = [] { return project->calculateSizes(); };
+    const qint64 estimate = modEncode::estimateDiskSpace();
+    modEncode::encodeLog.reset();
+    modEncode::encodeProject();
+    ASSERT_EQ(modEncode::lastOutcome(), modEncode::runOutcome::finished) << run.errorWindow.errors.join(" ").toStdString();
+    const qint64 used = testSupport::folderBytes(project->destinationDir) / 1024;
+    EXPECT_GT(estimate, used);
+    EXPECT_LT(estimate, used * 3 / 2 + 2048);
+}

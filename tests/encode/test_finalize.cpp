@@ -4,7 +4,9 @@
 #include "platform/opticalMedium.h"
 #include "stageTestSupport.h"
 #include "support/projectFixture.h"
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <cstdio>
 #include <QRegularExpression>
 
 namespace {
@@ -319,4 +321,19 @@ TEST_F(FinalizeStage, theImageOfARealDvdFolderReadsBack)
     EXPECT_EQ(failure(modEncode::Finalize), "-1 from Finalize: ISO image was not created.");
     EXPECT_FALSE(QFileInfo::exists(d + "/dvd.iso"));
     EXPECT_TRUE(encodeLogText().contains("genisoimage"));
+}
+
+// The image build of the stage on the dvd folder under $VORLAN_BENCH_DIR, for
+// scripts/benchmark_image.sh; prints the seconds it took.
+TEST_F(FinalizeStage, DISABLED_benchmarkTheImageBuild)
+{
+    const QString bench = qEnvironmentVariable("VORLAN_BENCH_DIR");
+    ASSERT_FALSE(bench.isEmpty());
+    project->destinationDir = bench;
+    project->createISO = 1;
+    project->enableBurning = 0;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(failure(modEncode::Finalize), "");
+    std::printf("program seconds: %.4f\n", clock.nsecsElapsed() / 1e9);
 }

@@ -63,6 +63,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
                               "Loading frmProgress...\r\n"
+                              "Loading frmEncodeError...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
                               "Unloading forms...\r\n"
