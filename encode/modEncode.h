@@ -19,6 +19,7 @@ class clsLog;
 //   mkvtemp                                  the video track taken out of a Matroska source
 //   pulldown.m2v                             the pulldown output, moved onto the title's .m2v
 //   <t>.<k>.<s>.ac3, <t>.<k>.<s>_fixed.ac3   audio of one source of a track; the delay-fixed copy replaces it
+//   <t>.<k>.<s>_pad.ac3                      silence that fits part s to its video part; deleted once appended
 //   <t>.<k>.ac3                              the whole track
 //   title<t>.mpg                             the multiplexed title (subtitles added later)
 //   spu<t>_<s>_<i>.bmp, spu<t>_<s>_<i>.png   subtitle pictures
@@ -27,8 +28,10 @@ class clsLog;
 //   dvdauthor.xml                            the authoring XML (kept)
 //   dvd/ (dvd/VIDEO_TS/VIDEO_TS.IFO)         the DVD-Video file structure (kept)
 //   dvd.iso                                  the disc image (kept)
+//   genisoimage_isobuild.txt, growisofs_isowrite.txt, growisofs_write.txt, dvd+rw-format.txt
+//                                            logs of the image build, the burns and the erase (kept)
 //   ffmpeg_video_title<t>_source<v>.txt, mkvextract.txt, pulldown_title<t>.txt   tool logs (kept)
-//   ffmpeg_audio_title<t>_track<k>_source<s>.txt                               tool log (kept)
+//   ffmpeg_audio_title<t>_track<k>_source<s>.txt, ffmpeg_pad_title<t>_track<k>_source<s>.txt   tool logs (kept)
 //   mplex_title<t>.txt, spumux_title<t>_sub<s>.txt, dvdauthor.txt              tool logs (kept)
 //   ffmpeg_menu*, mplex_menu*, spumux_menu*, bmp2png.txt                       menu tool logs (kept)
 //   errorlog.txt                             the error report of a failed or aborted run

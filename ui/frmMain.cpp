@@ -14,6 +14,7 @@
 #include "core/modUtil.h"
 #include "core/modUtilTools.h"
 #include "encode/modEncode.h"
+#include "platform/diskSpace.h"
 #include "model/clsProject.h"
 #include "render/clsSubFile.h"
 #include "render/modSubFacts.h"
@@ -38,8 +39,6 @@
 #include <QUrl>
 #include <cmath>
 #include <tuple>
-
-QString encodeWarnings;
 
 namespace frmMain {
 
@@ -93,17 +92,9 @@ public:
         }
         return {};
     }
-    QString driveOf(const QString& folder) override { return QStorageInfo(existingFolderOf(folder)).rootPath(); }
-    double freeBytes(const QString& folder) override
-    {
-        return static_cast<double>(QStorageInfo(existingFolderOf(folder)).bytesAvailable());
-    }
-    QString fileSystemType(const QString& folder) override
-    {
-        return QString::fromLatin1(QStorageInfo(existingFolderOf(folder)).fileSystemType());
-    }
-    // Until the run's own estimate is here, nothing is known to be needed.
-    double estimateDiskSpace() override { return 0; }
+    QList<modEncode::diskSpaceNeed> diskSpaceFigures() override { return modEncode::diskSpaceFigures(); }
+    QString fileSystemType(const QString& folder) override { return diskSpace::query().at(existingFolderOf(folder)).fileSystem; }
+    double estimateDiskSpace() override { return modEncode::estimateDiskSpace(); }
     void encodeProject() override { modEncode::encodeProject(); }
 };
 
@@ -799,28 +790,19 @@ void Window::startEncode()
         return;
     }
     // The run needs the estimate in the destination and a little room in the temporary folder;
-    // where both lie on one drive, that drive needs both.
-    const double estimateMB = checks->estimateDiskSpace() / 1024.0;
-    const QString drive = checks->driveOf(D());
-    double need = estimateMB;
-    if (!tempPath.isEmpty() && checks->driveOf(tempPath) == drive)
-        need += 64;
-    QString shortDrive = drive;
-    double free = checks->freeBytes(D()) / 1024.0 / 1024.0;
-    int needed = nearest(need);
-    if (free >= needed && !tempPath.isEmpty() && checks->driveOf(tempPath) != drive &&
-        checks->freeBytes(tempPath) / 1024.0 / 1024.0 < 64) {
-        shortDrive = checks->driveOf(tempPath);
-        free = checks->freeBytes(tempPath) / 1024.0 / 1024.0;
-        needed = 64;
-    }
-    if (free < needed) {
-        if (frmDialog::Display(QStringLiteral("There is not enough free hard drive space available on drive ") + shortDrive +
-                                   QStringLiteral(" to create your DVD. You need at least ") + QString::number(needed) +
+    // where both lie on one file system, that one needs both. The first that falls short is asked about.
+    for (const modEncode::diskSpaceNeed& figures : checks->diskSpaceFigures()) {
+        const double free = figures.availableKB / 1024.0;
+        const int need = nearest(figures.neededKB / 1024.0);
+        if (free >= need)
+            continue;
+        if (frmDialog::Display(QStringLiteral("There is not enough free hard drive space available on drive ") + figures.mountPoint +
+                                   QStringLiteral(" to create your DVD. You need at least ") + QString::number(need) +
                                    QStringLiteral(" Megabytes of free space available to be able to complete the encoding. Are you sure you want to continue?"),
                                0x24) == 8)
             return;
         encodeWarnings += QStringLiteral("NoFreeSpace | ");
+        break;
     }
     if (!unattended) {
         const QString type = checks->fileSystemType(D()).toLower();

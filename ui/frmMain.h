@@ -1,5 +1,7 @@
 #pragma once
 #include "encode/modEncodeWindows.h"
+#include "encode/modEstimateDiskSpace.h"
+#include <QList>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -14,10 +16,6 @@ class QPushButton;
 class QToolBar;
 class ctlFancyList;
 
-// The warnings the user accepted before the last encoding run began, each a tag ending in " | ",
-// in the order they were accepted; the error report of a failed run shows them.
-extern QString encodeWarnings;
-
 namespace frmMain {
 
 // What the Create-DVD checks learn of the machine, and the run they start; tests install their own.
@@ -27,12 +25,11 @@ public:
     // The optical drive (its device node) on whose mount the folder's nearest existing folder
     // lies; empty when none does.
     virtual QString burnerDriveOf(const QString& folder) = 0;
-    // The mount root of the folder's nearest existing folder, its free space in bytes and its
-    // file system's type.
-    virtual QString driveOf(const QString& folder) = 0;
-    virtual double freeBytes(const QString& folder) = 0;
+    // What the encode needs and what there is on each file system it writes to.
+    virtual QList<modEncode::diskSpaceNeed> diskSpaceFigures() = 0;
+    // The type of the file system that holds the folder's nearest existing folder ("ext4", "vfat").
     virtual QString fileSystemType(const QString& folder) = 0;
-    // KiB the encode of the open project needs in its destination folder.
+    // KB the encode of the open project needs in its destination folder.
     virtual double estimateDiskSpace() = 0;
     virtual void encodeProject() = 0;
 };

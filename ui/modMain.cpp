@@ -22,6 +22,7 @@
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
+#include "ui/frmEncodeError.h"
 #include "ui/frmProgress.h"
 #include "ui/frmMain.h"
 #include "ui/frmStatus.h"
@@ -100,6 +101,7 @@ void unloadForms()
     frmDialog::Unload();
     frmStatus::Unload();
     frmProgress::Unload();
+    frmEncodeError::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -299,6 +301,7 @@ bool startUp(const QString& commandLine)
 
     frmStatus::Load();
     frmProgress::Load();
+    frmEncodeError::Load();
     frmMain::Load();
     modUtil::applySystemFont();
 

@@ -60,8 +60,13 @@ public:
 class fakeChecks : public frmMain::iEncodeChecks {
 public:
     QString burnerDriveOf(const QString&) override { return burner; }
-    QString driveOf(const QString& folder) override { return folder == tempPath && !tempOnDrive ? "/tmp" : "/srv"; }
-    double freeBytes(const QString&) override { return freeMB * 1024.0 * 1024.0; }
+    QList<modEncode::diskSpaceNeed> diskSpaceFigures() override
+    {
+        const qint64 neededKB = qint64(estimateKB);
+        if (tempOnDrive)
+            return {{"/srv", neededKB + 65536, qint64(freeMB * 1024)}};
+        return {{"/srv", neededKB, qint64(freeMB * 1024)}, {"/tmp", 65536, 1 << 30}};
+    }
     QString fileSystemType(const QString&) override { return type; }
     double estimateDiskSpace() override { return estimateKB; }
     void encodeProject() override { ++encodes; }

@@ -64,6 +64,7 @@ QString runPattern(const QString& data, const QString& temp)
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
                               "Loading frmProgress...\r\n"
+                              "Loading frmEncodeError...\r\n"
                               "Loading frmMain...\r\n"
                               "Displaying main form.\r\n"
                               "Saving configuration...\r\n"
