@@ -9,6 +9,9 @@
 #include "support/projectFixture.h"
 #include "ui/ctlFancyList.h"
 #include "ui/frmDialog.h"
+#include "ui/frmEncodeError.h"
+#include "support/testSupport.h"
+#include <QDir>
 #include "ui/frmMain.h"
 #include "ui/frmProgress.h"
 #include <QApplication>
@@ -105,6 +108,23 @@ int main(int argc, char** argv)
     frmProgress::window->showBar(true);
     frmProgress::window->setLblPrct(QStringLiteral("42 %"));
     shoot(QStringLiteral("progress-running"));
+
+    // The error window of a failed run, over the finished progress window.
+    testSupport::TempFolder destination;
+    project->destinationDir = destination.path() + QStringLiteral("Summer holidays");
+    QDir().mkpath(project->destinationDir);
+    testSupport::writeBytes(project->destinationDir + QStringLiteral("/errorlog.txt"),
+                            "Error report\r\nStage: video encoding, title 1, source 1\r\nffmpeg ended with exit status 1.\r\n");
+    testSupport::writeBytes(project->destinationDir + QStringLiteral("/vorlan.log"), "12:00:01: Encoding video...\r\n");
+    frmProgress::window->Finish();
+    frmEncodeError::Load();
+    frmEncodeError::window->Setup(QStringLiteral("The video encoder failed. See ffmpeg_video_title0_source0.txt."));
+    QTimer::singleShot(400, [] {
+        shoot(QStringLiteral("error-window"));
+        frmEncodeError::window->cmdClose->click();
+    });
+    frmEncodeError::window->showModal();
+    frmEncodeError::Unload();
 
     frmProgress::Unload();
     frmMain::Unload();
