@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 #include "core/appInfo.h"
+#include "core/clsCPUDetect.h"
 #include "core/clsCommonDialog.h"
 #include "core/clsConfiguration.h"
 #include "core/modMain.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
@@ -483,6 +485,57 @@ TEST_F(frmMainTest, keysAndTooltips)
     };
     EXPECT_EQ(nextTabStop(w().flTitles), w().txtDestFolder);
     EXPECT_EQ(nextTabStop(w().txtDestFolder), w().cmdBrowseDestFolder);
+}
+
+// Three files made with lavfi: a Matroska video, an audio-only WAV and an MP4 video, with subtitle
+// files beside the Matroska one.
+TEST_F(frmMainTest, addingFilesMakesTitlesOfTheVideosAndTakesTheirSubtitles)
+{
+    const QString folder = testSupport::cachedFolder("frmMain add: movie.mkv a.wav clip.mp4", [](const QString& f) {
+        const QList<QStringList> files = {
+            {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i", "sine=duration=1",
+             "-c:v", "mpeg4", "-c:a", "mp2", f + "movie.mkv"},
+            {"-f", "lavfi", "-i", "sine=duration=1", f + "a.wav"},
+            {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-c:v", "mpeg4", f + "clip.mp4"}};
+        for (const QStringList& args : files) {
+            QProcess ffmpeg;
+            ffmpeg.start("ffmpeg", QStringList{"-nostdin", "-y", "-v", "error"} + args);
+            if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+                return false;
+        }
+        const QByteArray srt = "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
+        testSupport::writeBytes(f + "Movie.SRT", srt);
+        testSupport::writeBytes(f + "movie.srt.bak", srt);
+        return true;
+    });
+    ASSERT_FALSE(folder.isEmpty());
+    const QString data = testSupport::programDir() + "data/";
+    audioMaps = modUtil::loadDictionary(data + "audiomaps.txt");
+    videoMaps = modUtil::loadDictionary(data + "videomaps.txt");
+    colorSpaces = modUtil::loadDictionary(data + "colorspaces.txt");
+    if (!cpuInfo)
+        cpuInfo = std::make_unique<clsCPUDetect>();
+
+    // A drop adds in the drop's order and greys the window meanwhile.
+    w().addFiles({folder + "movie.mkv", folder + "a.wav", folder + "clip.mp4"});
+    EXPECT_TRUE(w().isEnabled());
+    ASSERT_EQ(project->Titles.Count(), 2) << box.asked.join("\n").toStdString();
+    EXPECT_EQ(order(), QStringList({"movie", "clip"}));
+    // (A clip this short also makes the thumbnail grab speak; only the WAV's own message counts here.)
+    EXPECT_EQ(box.asked.filter("a.wav"), QStringList({folder + "a.wav has no usable video track. It will not be added to the project."}));
+    EXPECT_EQ(project->Titles.Item(0)->Subtitles.Count(), 1);
+    EXPECT_EQ(project->Titles.Item(1)->Subtitles.Count(), 0);
+    EXPECT_TRUE(project->Modified);
+    EXPECT_EQ(w().flTitles->Count(), 2);
+
+    // Added through the dialog, the last title is selected.
+    dialogs.opened = {folder + "clip.mp4"};
+    w().addTitles();
+    EXPECT_EQ(w().flTitles->selectedItem(), 2);
+
+    audioMaps.reset();
+    videoMaps.reset();
+    colorSpaces.reset();
 }
 
 #include "test_frmMain.moc"
