@@ -8,6 +8,7 @@ QString appPath;
 QString dataPath;
 QString tempPath;
 bool unattended = false;
+QString encodeWarnings;
 bool childKillRequested = false;
 
 std::unique_ptr<clsLog> mainLog;

@@ -11,6 +11,9 @@ extern QString appPath;
 extern QString dataPath;
 extern QString tempPath;
 extern bool unattended;
+// The warnings the user accepted before the last encode, each followed by " | "; the error report
+// shows them.
+extern QString encodeWarnings;
 // Set by the progress window's Abort; the tool runners end the running tool when they find it set.
 extern bool childKillRequested;
 

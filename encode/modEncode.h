@@ -28,6 +28,8 @@ class clsLog;
 //   dvdauthor.xml                            the authoring XML (kept)
 //   dvd/ (dvd/VIDEO_TS/VIDEO_TS.IFO)         the DVD-Video file structure (kept)
 //   dvd.iso                                  the disc image (kept)
+//   genisoimage_isobuild.txt, growisofs_isowrite.txt, growisofs_write.txt, dvd+rw-format.txt
+//                                            logs of the image build, the burns and the erase (kept)
 //   ffmpeg_video_title<t>_source<v>.txt, mkvextract.txt, pulldown_title<t>.txt   tool logs (kept)
 //   ffmpeg_audio_title<t>_track<k>_source<s>.txt, ffmpeg_pad_title<t>_track<k>_source<s>.txt   tool logs (kept)
 //   ffprobe_title<t>_track<k>_source<s>.txt, delaycut_title<t>_track<k>_source<s>.txt   tool logs of the
