@@ -71,16 +71,17 @@ TEST_F(ErrorReport, aFailedRunIsReportedInItsFrameAndOrder)
     EXPECT_TRUE(text.endsWith("[/code]\r\n"));
     // The sections in their order.
     qsizetype at = 0;
-    for (const char* section : {"*** Project info", "EncodeProf ", "WhenPlayed ", "*** Warnings given\r\nNoFreeSpace | \r\n",
+    const QStringList sections = {"*** Project info", "EncodeProf ", "WhenPlayed ", "*** Warnings given\r\nNoFreeSpace | \r\n",
                                 "*** Titles\r\n0 - First\r\n    ChaptCount ", "*** Project sources\r\n    /",
                                 "    Stream 0 (2)", "*** vorlan.log", "Encoding video...",
-                                qPrintable(run.errorWindow.errors[0]), "*** ERRORLOG.TXT\r\ncapitals   ",
+                                run.errorWindow.errors[0], "*** ERRORLOG.TXT\r\ncapitals   ",
                                 "*** long_tool.txt\r\n" "zzzz", "*** short_tool.txt\r\nshort ~/x   ",
                                 "*** Project destination folder", "    errorlog.txt\t", "    long_tool.txt\t1448\r\n",
                                 "*** Drives\r\n    / - system - 2\r\n    FS ext4\r\n    AvailSpace 3072\r\n"
-                                "    FreeSpace 4096\r\n    TotalSize 10240\r\n/media/cdrom - not ready\r\n[/code]"}) {
-        const qsizetype next = text.indexOf(QString::fromUtf8(section), at);
-        EXPECT_GE(next, at) << section;
+                                "    FreeSpace 4096\r\n    TotalSize 10240\r\n/media/cdrom - not ready\r\n[/code]"};
+    for (const QString& section : sections) {
+        const qsizetype next = text.indexOf(section, at);
+        EXPECT_GE(next, at) << section.toStdString();
         if (next >= 0)
             at = next;
     }
