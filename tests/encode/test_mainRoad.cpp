@@ -252,3 +252,37 @@ TEST_F(MainRoad, anNtscProjectWithTheDefaultMenusBecomesADisc)
     expectSoundEndsWithPicture(vob(2), 1001.0 / 30000.0);
     EXPECT_EQ(leftOver(), QStringList({"my_menud.mpg"})) << listing.toStdString();
 }
+
+// The program itself, as a script or a scheduler would start it: a saved project, no window, no
+// person; the run makes a disc and only then ends with success.
+TEST_F(MainRoad, theProgramMakesADiscUnattendedFromASavedProject)
+{
+    const QString clip = media("clip.mp4", stageTest::picture("320x240", "25", 3) + stageTest::tone(3) +
+                                              QStringList{"-c:v", "mpeg4", "-c:a", "aac"});
+    ASSERT_TRUE(addTitle(clip));
+    testSupport::TempFolder home, data, temp, out;
+    project->destinationDir = out.file("unattended disc");
+    const QString file = media_.file("unattended.vlproj");
+    ASSERT_TRUE(project->Serialize(file));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_DATA_HOME", home.file("share"));
+    environment.insert("XDG_RUNTIME_DIR", home.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(testSupport::programDir() + "vorlan",
+                  {"-datapath", data.path(), "-temppath", temp.path(), "-load", file, "-startunattended"});
+    ASSERT_TRUE(program.waitForFinished(300000)) << "the program did not end by itself";
+    const QString mainLog = QString::fromUtf8(testSupport::readBytes(data.file("vorlan.log")));
+    const QString runLog = QString::fromUtf8(testSupport::readBytes(project->destinationDir + "/vorlan.log"));
+    ASSERT_EQ(program.exitCode(), 0) << mainLog.toStdString() << runLog.toStdString();
+    EXPECT_TRUE(runLog.endsWith("Finished.\r\n")) << runLog.toStdString();
+
+    int status = 0;
+    const QString disc = muxTestMedia::run("lsdvd", {"-a", "-s", project->destinationDir + "/dvd"}, {}, &status);
+    EXPECT_EQ(QStringList(disc.split(u'\n').filter(QRegularExpression("^Title: "))).size(), 1) << disc.toStdString();
+    EXPECT_TRUE(disc.contains("Length: 00:00:03.00")) << disc.toStdString();
+    expectSoundEndsWithPicture(project->destinationDir + "/dvd/VIDEO_TS/VTS_01_1.VOB", 0.04);
+}
