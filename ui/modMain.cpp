@@ -21,8 +21,10 @@
 #include "render/clsGDIImage.h"
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
+#include "ui/frmAdvOptsVideo.h"
 #include "ui/frmDialog.h"
 #include "ui/frmProgress.h"
+#include "ui/frmProjectSettings.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
@@ -97,6 +99,8 @@ void unloadForms()
     frmDialog::Unload();
     frmStatus::Unload();
     frmProgress::Unload();
+    frmProjectSettings::Unload();
+    frmAdvOptsVideo::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -278,6 +282,8 @@ bool startUp(const QString& commandLine)
 
     frmStatus::Load();
     frmProgress::Load();
+    frmProjectSettings::Load();
+    frmAdvOptsVideo::Load();
     modUtil::applySystemFont();
 
     readPlacement();

@@ -63,6 +63,8 @@ QString runPattern(const QString& data, const QString& temp)
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
                               "Loading frmProgress...\r\n"
+                              "Loading frmProjectSettings...\r\n"
+                              "Loading frmAdvOptsVideo...\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
                               "Unloading forms...\r\n"
