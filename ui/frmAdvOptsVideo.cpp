@@ -49,6 +49,7 @@ Window::Window()
     udOverScanSize = new ctlUpDown(txtOverscanSize, 1, 30, 1, this);
     auto* percent = new QLabel(QStringLiteral("%"), this);
     percent->move(udOverScanSize->geometry().right() + 4, 47);
+    percent->adjustSize();
 
     auto* dcLabel = new QLabel(QStringLiteral("DC precision"), this);
     dcLabel->move(212, 84);
@@ -75,7 +76,8 @@ Window::Window()
         QStringLiteral("This option will copy MPEG-2 video streams instead of re-encoding them.\r\n\r\nONLY use this "
                        "option if you are CERTAIN that your MPEG-2 video streams are MPEG-2 DVD compliant, as well "
                        "as intended for the right target format (NTSC or PAL)."));
-    imgIOverscanBorders = helpAfter(chkOverscanBorders,
+    // The box's caption nearly reaches the window's edge: its help stands on the size row.
+    imgIOverscanBorders = helpAfter(percent,
         QStringLiteral("Many older TV sets have a so-called overscan area which puts the borders of the image "
                        "outside of view. Enabling this option will add a border to the encoded video so that "
                        "approximately the entire image is displayed on screen."));
