@@ -4,6 +4,7 @@
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
+#include "core/fakeScsiTransport.h"
 #include "model/clsProject.h"
 #include "support/testSupport.h"
 #include "ui/dialogControls.h"
@@ -476,4 +477,52 @@ TEST_F(SettingsDialog, escapeCancelsAndHelpIconsShowTheirTexts)
                                "cost of bitrate.");
     EXPECT_TRUE(dialog->imgIThreadCount->helpText().contains(
         "in performance.\r\n\r\nThis value is autodetected when Vorlan is first started."));
+}
+
+namespace {
+// A drive that answers INQUIRY and, when it records, a capabilities page with CD-R writing.
+std::shared_ptr<fakeScsi::Drive> fakeDrive(const QString& node, const char* product, bool records)
+{
+    auto drive = std::make_shared<fakeScsi::Drive>();
+    drive->node = node;
+    QByteArray inquiry(36, ' ');
+    inquiry[0] = 5;
+    inquiry.replace(8, 8, QByteArray("ACME").leftJustified(8, ' '));
+    inquiry.replace(16, 16, QByteArray(product).leftJustified(16, ' '));
+    inquiry.replace(32, 4, "1.00");
+    drive->answer(0x12, inquiry);
+    QByteArray page(60, '\0');
+    page[8] = char(0x2A);
+    page[9] = char(50);
+    page[11] = char(records ? 0x01 : 0x00);
+    drive->answer(0x5A, page);
+    return drive;
+}
+} // namespace
+
+TEST_F(SettingsDialog, theDriveListHoldsTheRecordersFoundAtLoad)
+{
+    frmProjectSettings::Unload();
+    {
+        fakeScsi::Installed installed({fakeDrive("/dev/sr0", "READER", false), fakeDrive("/dev/sr1", "WRITER", true)});
+        ASSERT_TRUE(burnerList->scanDevices());
+    }
+    ASSERT_EQ(burnerList->deviceCount(), 2);
+    frmProjectSettings::Load();
+    dialog = frmProjectSettings::window.get();
+    ASSERT_EQ(dialog->cmbDrives->count(), 1);
+    EXPECT_EQ(dialog->cmbDrives->itemText(0), "ACME WRITER 1.00 (/dev/sr1)");
+    EXPECT_EQ(dialog->cmbDrives->currentIndex(), 0);
+
+    // A project's drive that is not listed keeps the list's choice, which Accept stores.
+    project->burnerName = "OTHER (/dev/sr5)";
+    project->enableBurning = 0;
+    fill();
+    EXPECT_TRUE(dialog->chkBurnToDisc->isEnabled());
+    EXPECT_FALSE(dialog->cmbDrives->isEnabled());
+    dialog->chkBurnToDisc->setChecked(true);
+    EXPECT_TRUE(dialog->cmbDrives->isEnabled());
+    dialog->Accept();
+    EXPECT_EQ(project->burnerName, "ACME WRITER 1.00 (/dev/sr1)");
+    EXPECT_EQ(project->enableBurning, 1);
 }
