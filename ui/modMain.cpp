@@ -26,6 +26,8 @@
 #include "ui/frmProgress.h"
 #include "ui/frmProjectSettings.h"
 #include "ui/frmStatus.h"
+#include "ui/frmSubPreview.h"
+#include "ui/frmSubtitle.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
 #include "platform/terminationSignals.h"
@@ -98,9 +100,11 @@ void unloadForms()
 {
     frmDialog::Unload();
     frmStatus::Unload();
+    frmSubtitle::Unload();
     frmProgress::Unload();
     frmProjectSettings::Unload();
     frmAdvOptsVideo::Unload();
+    frmSubPreview::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -281,9 +285,11 @@ bool startUp(const QString& commandLine)
     project = std::make_unique<clsProject>();
 
     frmStatus::Load();
+    frmSubtitle::Load();
     frmProgress::Load();
     frmProjectSettings::Load();
     frmAdvOptsVideo::Load();
+    frmSubPreview::Load();
     modUtil::applySystemFont();
 
     readPlacement();
