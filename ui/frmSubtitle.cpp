@@ -419,7 +419,10 @@ void Window::renderPreview()
     box.colorFill(0);
     if (background_)
         box.renderImage(background_.get(), 0, 0, box.hDC().width(), box.hDC().height(), 0, 4, 0);
-    modRenderSub::renderPreview(*subtitle_, *previewFile_, *title_, 0.5f, box, background_.get());
+    // The renderer lays an entry out on the title's encoded frame, which a title without video
+    // lacks: it shows the background alone.
+    if (video_)
+        modRenderSub::renderPreview(*subtitle_, *previewFile_, *title_, 0.5f, box, background_.get());
     picDisplay->update();
 }
 
@@ -434,7 +437,8 @@ void Window::showFullSize()
     clsGDIImage& box = preview.picDisplay;
     if (background_)
         box.renderImage(background_.get(), 0, 0, box.hDC().width(), box.hDC().height(), 0, 4, 0);
-    modRenderSub::renderPreview(*subtitle_, *previewFile_, *title_, 1.0f, box, background_.get());
+    if (video_)
+        modRenderSub::renderPreview(*subtitle_, *previewFile_, *title_, 1.0f, box, background_.get());
     modModal::showModal(&preview);
 }
 

@@ -323,3 +323,14 @@ TEST_F(SubtitleDialog, outOfRangeValuesChooseNothingAndStay)
     dialog->optAlign->button(3)->click();
     EXPECT_EQ(subtitle->Alignment, 3);
 }
+
+TEST_F(SubtitleDialog, aTitleWithoutVideoShowsTheBackgroundOfItsFormat)
+{
+    auto subtitle = subtitleOf({"one", "two", "three"}, 1);
+    auto bare = project->addTitle();
+    dialog->Setup(subtitle, bare);
+    EXPECT_EQ(dialog->picDisplay->geometry(), QRect(392, 12, 320, 240));
+    QTimer::singleShot(0, [] { QTest::keyClick(frmSubPreview::window.get(), Qt::Key_Escape); });
+    dialog->showFullSize();
+    EXPECT_EQ(frmSubPreview::window->picDisplay.hDC().size(), QSize(640, 480));
+}
