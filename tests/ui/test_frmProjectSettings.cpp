@@ -222,9 +222,12 @@ TEST_F(SettingsDialog, unusableSizeOrBitrateIsRefusedOnItsPage)
         dialog->txtCustomSize->setText(c.size);
         dialog->txtCustomBitrate->setText(c.bitrate);
         dialog->txtTitle->setText("changed");
-        for (auto press : {&frmProjectSettings::Window::Accept, &frmProjectSettings::Window::useAsDefaults}) {
+        for (const bool accept : {true, false}) {
             messages.clear();
-            (dialog->*press)();
+            if (accept)
+                dialog->Accept();
+            else
+                dialog->useAsDefaults();
             EXPECT_EQ(messages, QStringList {c.message});
             EXPECT_EQ(flagsSeen.last(), 0x21);
             EXPECT_EQ(dialog->visiblePage(), c.bitratePosition == 8 ? dialog->framVideo : dialog->framGeneral);
