@@ -20,7 +20,9 @@
 #include "render/modSubFacts.h"
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
+#include "ui/frmProjectSettings.h"
 #include "ui/modMain.h"
+#include "ui/modModal.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -221,8 +223,8 @@ Window::Window()
     QAction* guideButton = addButton(tlbMain, QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("Guide (F1)"));
     QAction* aboutButton = addButton(tlbMain, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("About"));
     QAction* updateButton = addButton(tlbMain, QStringLiteral("update"), QStringLiteral("Update"), QStringLiteral("Check for a newer version"));
-    // Their windows come later: the project settings, menu chooser and About stay greyed until then.
-    for (QAction* waiting : {settingsButton, menusButton, aboutButton})
+    // Their windows come later: the menu chooser and About stay greyed until then.
+    for (QAction* waiting : {menusButton, aboutButton})
         waiting->setEnabled(false);
     newButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -233,6 +235,7 @@ Window::Window()
     connect(newButton, &QAction::triggered, this, &Window::newProject);
     connect(openButton, &QAction::triggered, this, &Window::openProject);
     connect(saveButton, &QAction::triggered, this, &Window::saveProject);
+    connect(settingsButton, &QAction::triggered, this, &Window::editProjectSettings);
     connect(createButton, &QAction::triggered, this, &Window::startEncode);
     connect(guideButton, &QAction::triggered, this, &Window::openGuide);
     connect(updateButton, &QAction::triggered, this, &Window::openUpdatePage);
@@ -518,6 +521,14 @@ bool Window::addFileAsTitle(const QString& path)
     }
     frmStatus::Hide();
     return true;
+}
+
+void Window::editProjectSettings()
+{
+    frmProjectSettings::window->manualActivate();
+    modModal::showModal(frmProjectSettings::window.get());
+    // The disc size, target format and destination may have changed.
+    refreshTitleList();
 }
 
 void Window::refreshTitleList()

@@ -68,6 +68,8 @@ public:
     // The gate in front of the encoding run: checks the project and its destination, asks where
     // going on is risky, empties and creates the destination and starts the run.
     void startEncode();
+    // Runs the project settings dialog, then shows the project as it now is.
+    void editProjectSettings();
     // Rebuilds the list, the meter, the project information and the destination box from the project.
     void refreshTitleList();
     // Adds one file as a new title; false tells a batch to stop.

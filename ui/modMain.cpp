@@ -21,11 +21,15 @@
 #include "render/clsGDIImage.h"
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
+#include "ui/frmAdvOptsVideo.h"
 #include "ui/frmDialog.h"
 #include "ui/frmEncodeError.h"
 #include "ui/frmProgress.h"
 #include "ui/frmMain.h"
+#include "ui/frmProjectSettings.h"
 #include "ui/frmStatus.h"
+#include "ui/frmSubPreview.h"
+#include "ui/frmSubtitle.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
 #include "platform/terminationSignals.h"
@@ -99,8 +103,12 @@ void unloadForms()
     frmMain::Unload();
     frmDialog::Unload();
     frmStatus::Unload();
+    frmSubtitle::Unload();
     frmProgress::Unload();
     frmEncodeError::Unload();
+    frmProjectSettings::Unload();
+    frmAdvOptsVideo::Unload();
+    frmSubPreview::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -299,8 +307,12 @@ bool startUp(const QString& commandLine)
     }
 
     frmStatus::Load();
+    frmSubtitle::Load();
     frmProgress::Load();
     frmEncodeError::Load();
+    frmProjectSettings::Load();
+    frmAdvOptsVideo::Load();
+    frmSubPreview::Load();
     frmMain::Load();
     modUtil::applySystemFont();
 

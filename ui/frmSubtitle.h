@@ -1,0 +1,121 @@
+#pragma once
+#include "render/clsGDIImage.h"
+#include <QDialog>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class clsSubFile;
+class clsSubtitle;
+class clsTitle;
+class clsVideo;
+class ctlUpDown;
+class helpIcon;
+
+// A box that paints its 32-bit image 1:1; a click raises clicked.
+class subPictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit subPictureBox(QWidget* parent) : QWidget(parent) {}
+    clsGDIImage picture;
+signals:
+    void clicked();
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A colour swatch: its background shows the colour; a click or Space asks for another.
+class colourSwatch : public QWidget {
+    Q_OBJECT
+public:
+    explicit colourSwatch(QWidget* parent);
+    int32_t colour = 0; // 0x00BBGGRR
+    void setColour(int32_t value);
+signals:
+    void clicked();
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+namespace frmSubtitle {
+
+// The options of one subtitle track, written into the subtitle at once (there is no Cancel), with
+// the middle entry drawn over the title's thumbnail at half size.
+class Window : public QDialog {
+    Q_OBJECT
+public:
+    Window();
+    ~Window() override;
+    void Setup(const std::shared_ptr<clsSubtitle>& Subtitle, const std::shared_ptr<clsTitle>& Title);
+    void Accept();
+    void useAsDefaults();
+    void autoFit();
+    void showFullSize();
+
+    QComboBox* cmbLang;
+    QLabel* lblFrameRate;
+    QLineEdit* txtFPS;
+    QLabel* lblFPS;
+    QLineEdit* txtMarginTop;
+    QLineEdit* txtMarginBottom;
+    QLineEdit* txtMarginLeft;
+    QLineEdit* txtMarginRight;
+    QComboBox* cmbFont;
+    QLabel* lblCodepage;
+    QComboBox* cmbCodepage;
+    helpIcon* imgICodePage;
+    QComboBox* cmbFontSize;
+    QPushButton* cmdAutoFit;
+    helpIcon* imgIAutoFit;
+    QCheckBox* chkBold;
+    QButtonGroup* optAlign;
+    QCheckBox* chkAA;
+    QCheckBox* chkTransBack;
+    QCheckBox* chkDisplay;
+    helpIcon* imgIDisplay;
+    subPictureBox* picDisplay;
+    colourSwatch* cmdTextCol;
+    colourSwatch* cmdOutlineCol;
+    colourSwatch* cmdBackCol;
+    QLineEdit* txtOutline;
+    QPushButton* cmdUseDefault;
+    QPushButton* cmdAccept;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int32_t frameHeight() const;
+    void prepareThumbnail();
+    void renderPreview();
+    void readPreviewFile();
+    // The widest entry of the preview file is wider than the subpicture frame.
+    bool anyTooWide();
+    void pickColour(colourSwatch* swatch, int32_t& field);
+    QLineEdit* numberBox(int x, int y, int width);
+
+    std::shared_ptr<clsSubtitle> subtitle_;
+    std::shared_ptr<clsTitle> title_;
+    std::shared_ptr<clsVideo> video_;
+    std::unique_ptr<clsSubFile> previewFile_;
+    std::unique_ptr<clsGDIImage> background_;
+    bool loading_ = false;
+    int32_t rightEdge_ = 0;
+};
+
+extern std::unique_ptr<Window> window;
+void Load();
+void Unload();
+
+}
