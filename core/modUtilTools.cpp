@@ -8,8 +8,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <filesystem>
 
 namespace modUtil {
@@ -52,48 +54,103 @@ void removeOrRaise(const QString& path)
         throw runTimeError(vbErrors::permissionDenied);
 }
 
-// An archive entry that would land outside the folder it is unpacked into.
-bool leavesFolder(const QString& entry)
+// The archiver's output for a run, from a tool log in tempPath that is removed again; empty when
+// the archiver wrote none. exitStatus gets its exit status.
+QString archiverOutput(const QStringList& args, const QString& logName, int& exitStatus)
 {
-    if (entry.startsWith(u'/') || entry.startsWith(u'\\') || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(entry).hasMatch())
-        return true;
-    const QStringList parts = entry.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return parts.contains(QStringLiteral(".."));
+    const QString log = tempPath + logName;
+    exitStatus = -1;
+    modPipes::runPiped(archiverPath(), args, log, 0, 1, QString(), {}, &exitStatus);
+    QFile file(log);
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    file.close();
+    QFile::remove(log);
+    return text;
 }
 
-// Reads the archiver's technical listing of the archive; true when every entry may be unpacked.
-bool archiveIsSafe(const QString& archivePath)
-{
-    const QString listing = tempPath + QStringLiteral("7za_list.txt");
-    modPipes::runPiped(archiverPath(), {QStringLiteral("l"), QStringLiteral("-slt"), archivePath}, listing, 0, 1, QString());
-    QFile file(listing);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    file.close();
-    QFile::remove(listing);
+// A member that unzipFile may unpack: its name and its size as the listing gives them.
+struct archiveMember {
+    QString name;
+    qint64 size = 0;
+};
 
+// Reads the archiver's technical listing of a ZIP archive into members; false unless every entry
+// is a regular file with a name the pattern takes, no larger than maxArchiveMember, and all of them
+// together no larger than maxArchiveTotal. Each entry must give its name, kind, size and attributes,
+// so a name with a line break in it cannot pass for two entries.
+bool listArchive(const QString& archivePath, const QRegularExpression& memberNames, QList<archiveMember>& members)
+{
+    int exitStatus = 0;
+    const QString listing = archiverOutput({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-tzip"), archivePath},
+                                           QStringLiteral("7za_list.txt"), exitStatus);
+    if (exitStatus != 0)
+        return false;
+    const QStringList lines = listing.split(u'\n');
     // The entries follow the line of dashes; before it the archive itself is described.
-    const qsizetype start = lines.indexOf(QStringLiteral("----------"));
+    qsizetype start = lines.indexOf(QStringLiteral("----------"));
+    if (start < 0)
+        start = lines.indexOf(QStringLiteral("----------\r"));
     if (start < 0)
         return false;
+
+    QMap<QString, QString> entry;
+    qint64 total = 0;
+    const auto takeEntry = [&]() {
+        if (entry.isEmpty())
+            return true;
+        const QString attributes = entry.value(QStringLiteral("Attributes"));
+        const QString unixMode = attributes.section(u' ', 1);
+        bool sizeRead = false;
+        const qint64 size = entry.value(QStringLiteral("Size")).toLongLong(&sizeRead);
+        const QString name = entry.value(QStringLiteral("Path"));
+        const bool regular = entry.value(QStringLiteral("Folder")) == u"-" && entry.contains(QStringLiteral("Attributes")) &&
+                             !attributes.section(u' ', 0, 0).contains(u'D') && (unixMode.isEmpty() || unixMode.startsWith(u'-')) &&
+                             entry.value(QStringLiteral("Symbolic Link")).isEmpty() && entry.value(QStringLiteral("Hard Link")).isEmpty();
+        if (!regular || !sizeRead || size < 0 || size > maxArchiveMember || !memberNames.match(name).hasMatch())
+            return false;
+        total += size;
+        members.append({name, size});
+        entry.clear();
+        return total <= maxArchiveTotal;
+    };
     for (qsizetype i = start + 1; i < lines.size(); ++i) {
         const QString line = lines[i].endsWith(u'\r') ? lines[i].chopped(1) : lines[i];
-        const qsizetype equals = line.indexOf(QStringLiteral(" = "));
-        const QString name = line.left(equals < 0 ? 0 : equals);
+        if (line.isEmpty()) {
+            if (!takeEntry())
+                return false;
+            continue;
+        }
+        // "Field = value", or "Field =" for an empty value; any other line is not the listing's.
+        qsizetype equals = line.indexOf(QStringLiteral(" = "));
+        if (equals < 0 && line.endsWith(QStringLiteral(" =")))
+            equals = line.size() - 2;
+        if (equals < 0)
+            return false;
+        const QString field = line.left(equals);
         const QString value = line.mid(equals + 3);
-        if (name == u"Path" && leavesFolder(value))
+        // A field given twice in one entry (a second "Path" from a name that holds a line break).
+        if (entry.contains(field))
             return false;
-        // Unix modes end the attributes ("D drwxr-xr-x", " lrwxrwxrwx").
-        if (name == u"Attributes" && value.split(u' ').last().startsWith(u'l'))
-            return false;
-        if ((name == u"Symbolic Link" || name == u"Hard Link") && !value.isEmpty())
+        entry.insert(field, value);
+    }
+    return takeEntry() && !members.isEmpty();
+}
+
+// After unpacking, the folder must hold exactly the listed members, each a regular file of its
+// listed size: nothing the archiver made on the way (a link, a folder, a renamed entry) stays unseen.
+bool folderHoldsMembers(const QString& folderPath, const QList<archiveMember>& members)
+{
+    const QFileInfoList entries = QDir(folderPath).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.size() != members.size())
+        return false;
+    for (const archiveMember& member : members) {
+        const QFileInfo file(QDir(folderPath).filePath(member.name));
+        if (file.isSymLink() || !file.isFile() || file.size() != member.size)
             return false;
     }
     return true;
 }
 
-const QStringList outputExtensions = {"m2v", "txt", "log", "xml", "vob", "ifo", "bup", "iso", "ac3", "mds", "bat"};
 
 }
 
@@ -120,25 +177,49 @@ bool convertBmpToPng(const QString& bmpPath, const QString& pngPath, int transpa
 bool zipFolder(const QString& archivePath, const QString& folderPath)
 {
     const QString archive = QFileInfo(archivePath).absoluteFilePath();
-    const QString newArchive = archive + QStringLiteral(".new");
-    deleteFile(newArchive);
+    // A new, uniquely named file beside the archive: the archiver would add to a file that exists.
+    QString newArchive;
+    {
+        QTemporaryFile placeholder(archive + QStringLiteral(".XXXXXX.new"));
+        if (!placeholder.open())
+            return false;
+        newArchive = placeholder.fileName();
+    }
     runArchiver({QStringLiteral("a"), QStringLiteral("-y"), QStringLiteral("-r"), QStringLiteral("-tzip"),
                  QStringLiteral("-mx=5"), newArchive, QDir(folderPath).absoluteFilePath(QStringLiteral("*"))});
-    if (!QFileInfo(newArchive).isFile())
-        return false;
+    // An archiver that was killed or ran out of room leaves a partial archive: only one that the
+    // archiver itself tests whole may replace the old file.
+    int exitStatus = -1;
+    const bool whole = QFileInfo(newArchive).isFile() &&
+                       archiverOutput({QStringLiteral("t"), QStringLiteral("-tzip"), newArchive}, QStringLiteral("7za_test.txt"), exitStatus)
+                           .contains(QStringLiteral("Everything is Ok")) &&
+                       exitStatus == 0;
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(newArchive).toStdString(), QFile::encodeName(archive).toStdString(), error);
-    return !error;
+    if (whole)
+        std::filesystem::rename(QFile::encodeName(newArchive).toStdString(), QFile::encodeName(archive).toStdString(), error);
+    if (!whole || error) {
+        QFile::remove(newArchive);
+        return false;
+    }
+    return true;
 }
 
-bool unzipFile(const QString& archivePath, const QString& folderPath)
+bool unzipFile(const QString& archivePath, const QString& folderPath, const QRegularExpression& memberNames)
 {
     const QString archive = QFileInfo(archivePath).absoluteFilePath();
-    if (!archiveIsSafe(archive)) {
+    QList<archiveMember> members;
+    if (!listArchive(archive, memberNames, members)) {
         logLine(QStringLiteral("Archive refused: ") + archive, 0);
         return false;
     }
-    return runArchiver({QStringLiteral("x"), archive, QStringLiteral("-y"), QStringLiteral("-o") + QDir(folderPath).absolutePath()});
+    // -tzip: without it the archiver would open any kind of archive under the name.
+    if (!runArchiver({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
+                      QStringLiteral("-o") + QDir(folderPath).absolutePath()}) ||
+        !folderHoldsMembers(folderPath, members)) {
+        logLine(QStringLiteral("Archive refused: ") + archive, 0);
+        return false;
+    }
+    return true;
 }
 
 void deleteFile(const QString& path)
@@ -164,25 +245,36 @@ void deleteFile(const QString& path)
 
 bool cleanOutputFolder(const QString& folderPath)
 {
+    // The names an encoding run writes into its destination folder (modEncode's destinationFiles)
+    // that carry one of the program's own extensions; <n> stands for a number.
+    static const QRegularExpression runFiles(QRegularExpression::anchoredPattern(QStringLiteral(
+        "vorlan\\.log|errorlog\\.txt|dvdauthor\\.(xml|txt)|dvd\\.iso|pulldown\\.m2v|mkvextract\\.txt|bmp2png\\.txt"
+        "|\\d+\\.\\d+\\.m2v|\\d+\\.\\d+(\\.\\d+(_fixed)?)?\\.ac3"
+        "|spumux_title\\d+_sub\\d+\\.(xml|txt)|mplex_title\\d+\\.txt|pulldown_title\\d+\\.txt"
+        "|ffmpeg_video_title\\d+_source\\d+\\.txt|ffmpeg_audio_title\\d+_track\\d+_source\\d+\\.txt"
+        "|(rootmenu_|titlemenu|ffmpeg_menu|mplex_menu|spumux_menu)[^/]*\\.(m2v|txt|log|xml|ac3)")));
+    static const QRegularExpression discFiles(
+        QRegularExpression::anchoredPattern(QStringLiteral("[^/]*\\.(IFO|BUP|VOB)")));
+    const auto clean = [](const QString& folder, const QRegularExpression& names) {
+        const QFileInfo info(folder);
+        // A link is a name in the folder, never a way into another one.
+        if (!info.exists() || info.isSymLink() || !info.isDir())
+            return true;
+        const QDir dir(folder);
+        if (!dir.isReadable())
+            return false;
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+            if (names.match(entry.fileName()).hasMatch() && !QFile::remove(entry.filePath()))
+                return false;
+        return true;
+    };
     const QFileInfo folder(folderPath);
     if (!folder.isDir())
         return true;
-    const QDir dir(folderPath);
-    if (!dir.isReadable())
+    if (folder.isSymLink())
         return false;
-    QFileInfoList subFolders;
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        // A link is a name in this folder, never a way into another one.
-        if (entry.isDir() && !entry.isSymLink()) {
-            if (entry.fileName() == u"VIDEO_TS" || entry.fileName() == u"dvd")
-                subFolders << entry;
-        } else if (outputExtensions.contains(entry.suffix().toLower()) && !QFile::remove(entry.filePath())) {
-            return false;
-        }
-    }
-    for (const QFileInfo& subFolder : subFolders)
-        cleanOutputFolder(subFolder.filePath());
-    return true;
+    return clean(folderPath, runFiles) && (QFileInfo(folderPath + QStringLiteral("/dvd")).isSymLink() ||
+                                           clean(folderPath + QStringLiteral("/dvd/VIDEO_TS"), discFiles));
 }
 
 bool createFolderPath(const QString& folderPath)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Dictionary.h"
+#include <QRegularExpression>
 #include <QString>
 #include <memory>
 
@@ -20,24 +21,30 @@ bool convertBmpToPng(const QString& bmpPath, const QString& pngPath, int transpa
                      const QString& logFolder = QString());
 
 // Replaces the archive by a ZIP of the folder's contents (sub-folders included). The new archive is
-// made beside the old one and takes its place only when the archiver made it, so a failure keeps
-// the old archive. True when the new archive is in place.
+// made under a unique name beside the old one and takes its place only when the archiver's own test
+// of it passes, so a failure (a killed archiver, a full disc) keeps the old archive and leaves no
+// partial file. True when the new archive is in place.
 bool zipFolder(const QString& archivePath, const QString& folderPath);
-// Unpacks the archive into the folder. An archive with an entry that is absolute, has a ".." part
-// or is a link is refused whole, before anything is written (false). Otherwise true when the
-// archiver was started and has ended; whether it unpacked what the caller needs, the caller judges
-// by the files (the project file looks for project.cfg).
-bool unzipFile(const QString& archivePath, const QString& folderPath);
+// The largest member unzipFile unpacks, and the largest sum of them.
+constexpr qint64 maxArchiveMember = 64ll << 20;
+constexpr qint64 maxArchiveTotal = 256ll << 20;
+// Unpacks a ZIP archive into the folder, which should be new and empty. The archive is refused
+// whole, before anything is written, unless every entry is a regular file (no folder, no link)
+// whose whole name memberNames matches, within the sizes above; after unpacking the folder must
+// hold exactly those files at their listed sizes. True when it does; on false the folder may hold
+// part of the archive and is the caller's to discard.
+bool unzipFile(const QString& archivePath, const QString& folderPath, const QRegularExpression& memberNames);
 
 // Logs "Attempting to delete " and the path, then deletes it: a file, or with "*" in its name
 // every file of its folder that the pattern ("*" and "?") matches. A path that does not exist is
 // only logged ("File does not exist."); a pattern that matches nothing raises 53 and a file that
 // cannot be deleted 70.
 void deleteFile(const QString& path);
-// Deletes the program's own file types (m2v txt log xml vob ifo bup iso ac3 mds bat, the extension
-// in any case) from the folder and from its sub-folders named exactly VIDEO_TS or dvd, at any depth.
-// Symbolic links are never followed. True for a folder that does not exist; false when anything
-// failed (which stops the clean-up of that folder).
+// Empties a destination folder of what an earlier encoding run wrote there, and of nothing else:
+// the run's own file names with the program's extensions (m2v txt log xml vob ifo bup iso ac3 mds
+// bat) in the folder, and the IFO, BUP and VOB files of its dvd/VIDEO_TS. A user's files, other
+// folders and whatever a link names stay; no link is followed. True for a folder that does not
+// exist; false when anything could not be deleted (which stops the clean-up).
 bool cleanOutputFolder(const QString& folderPath);
 // Creates every missing level of the folder path; false when one cannot be made.
 bool createFolderPath(const QString& folderPath);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class clsMenuTemplate;
+
 // The open project: its settings, its titles in disc order, the menus of its menu system and the
 // cache of the source files its titles use. There is one, the global project; "New project" resets
 // it and "Open project" reloads it. Switches hold 1 for on and 0 for off; a choice holds the 0-based
@@ -83,7 +85,48 @@ public:
     // The cached source at a 0-based position in cache order; outside it raises error 9.
     std::shared_ptr<clsSource> getSourceIndex(int32_t Index) const;
 
+    // The disc budget (clsProjectBudget.cpp). A new sizeBudget: "discSize" (KiB), "sizeUsed" (KiB,
+    // the multiplexing counted) and "avgBitRate" (kbit/s: the fixed rate, the rate fitted to the
+    // disc within 2000 to 9000, or 0 without any duration).
+    std::shared_ptr<Dictionary> calculateSizes() const;
+    // Seconds: the titles' durations added.
+    float Duration() const;
+    // KiB of the menus: none for "None" (exactly), else 2048 and 6144 a title.
+    int32_t getMenuSize() const;
+    int32_t getAudioSize() const;
+    int32_t getSubSize() const;
+    // KiB of the titles' video when the average rate is avgRate.
+    int32_t getVideoSize(int32_t avgRate) const;
+
+    // The menu system, built from an opened template's menus by name and defined beside the menu
+    // types (render/clsProjectMenus.cpp). generateMenus makes Menus anew, the root menu "title" and
+    // the title-select pages "titleselect_" 1, 2..., and each title's menus; it raises -1 from
+    // "generateMenus" for a template whose title menu cannot show the titles.
+    void generateMenus(const Dictionary& Templates);
+    // Renders every project menu, then every title menu.
+    void renderMenus(clsMenuTemplate& Template);
+    // From the 768 x 576 canvas to 720 x menuHeight.
+    void rescaleMenus();
+    // Writes every menu's files; false at the first menu that fails. Then deletes the menus'
+    // pictures (PNG) and nothing else.
+    bool generateMenuFiles();
+    // The menu system's part of the authoring file: <vmgm> with the first-play program that jumps
+    // to the title in g0, and the menus' program chains.
+    QString generateAuthorData() const;
+
+    // The project file (projectFile.cpp). Writes the project; true when the new file is in place,
+    // and then fileName is its path. On false the old file and fileName stay as they were.
+    bool Serialize(const QString& myFileName);
+    // Loads a project file into this project (the global one: the titles' references resolve through
+    // it). True when loaded, and when the user declined to load a file of an older version (nothing
+    // changed then). False when the file does not exist (after a message), is no project archive or
+    // is damaged: the open project is then as it was.
+    bool unSerialize(const QString& myFileName);
+
 private:
+    // Counts each cached source's uses by the titles into its refCount, just before a save.
+    void countSourceRefs();
+
     // Every analysed source of the project under the path it was requested by, compared exactly
     // (names are case-sensitive), in the order the sources were first analysed.
     Dictionary sourceCache;

@@ -1,6 +1,8 @@
 #include "render/modStreamThumbs.h"
 #include "model/clsSource.h"
+#include "model/iThumbnailFiles.h"
 #include "render/clsGDIImage.h"
+#include "render/modPicture.h"
 #include "render/modUtilPictures.h"
 
 namespace {
@@ -13,12 +15,31 @@ public:
     }
 };
 
+class thumbnailFiles : public iThumbnailFiles {
+public:
+    bool saveThumbnail(const clsGDIImage& image, const QString& fileName) override
+    {
+        return modPicture::SavePicture(image.getPicture(), fileName);
+    }
+
+    std::shared_ptr<clsGDIImage> loadThumbnail(const QString& fileName) override
+    {
+        auto image = std::make_shared<clsGDIImage>();
+        return image->openFrom(fileName) ? image : nullptr;
+    }
+};
+
 frameGrabber grabber;
+thumbnailFiles files;
 
 }
 
 namespace modStreamThumbs {
 
-void install() { clsSource::installFrameGrabber(&grabber); }
+void install()
+{
+    clsSource::installFrameGrabber(&grabber);
+    modThumbnailFiles::install(&files);
+}
 
 }

@@ -4,8 +4,9 @@
 // the bitmap type, because the model may not reach the image layer itself.
 namespace modStreamThumbs {
 
-// Installs the frame grab (modUtil::grabFrame) that clsSource::createStreamThumb uses. Start-up
-// calls it once, before any source is analysed or loaded.
+// Installs the frame grab (modUtil::grabFrame) that clsSource::createStreamThumb uses and the
+// thumbnail files of the project file (BMP pictures). Start-up calls it once, before any source is
+// analysed or loaded.
 void install();
 
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,16 +68,19 @@ void makeFiles(const QString& folder, const QStringList& names)
 
 }
 
-TEST_F(UtilTools, zipFolderAndUnzipFileRoundTripAFolderWithASubFolder)
+// The members a project archive holds.
+const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
+
+TEST_F(UtilTools, zipFolderAndUnzipFileRoundTripAFolder)
 {
-    makeFiles(dir.file("project/"), {"project.cfg", ".hidden", "menus/title 1.bmp", "menus/deep/x.txt"});
+    makeFiles(dir.file("project/"), {"project.cfg", "version.txt", "thumb0-1.bmp"});
     writeBytes(dir.file("saved.vlproj"), "the old archive");
     EXPECT_TRUE(modUtil::zipFolder(dir.file("saved.vlproj"), dir.file("project")));
-    EXPECT_FALSE(QFile::exists(dir.file("saved.vlproj.new")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"saved.vlproj"});
 
-    EXPECT_TRUE(modUtil::unzipFile(dir.file("saved.vlproj"), dir.file("unpacked")));
+    EXPECT_TRUE(modUtil::unzipFile(dir.file("saved.vlproj"), dir.file("unpacked"), projectMembers));
     EXPECT_EQ(tree(dir.file("unpacked")), tree(dir.file("project")));
-    EXPECT_EQ(tree(dir.file("unpacked")).size(), 4);
+    EXPECT_EQ(tree(dir.file("unpacked")).size(), 3);
 }
 
 TEST_F(UtilTools, aFailedZipKeepsTheOldArchive)
@@ -90,33 +94,67 @@ TEST_F(UtilTools, aFailedZipKeepsTheOldArchive)
     EXPECT_EQ(readBytes(dir.file("saved.vlproj")), "the old archive");
 }
 
-TEST_F(UtilTools, unzipFileRefusesEntriesThatLeaveTheFolderOrAreLinks)
+// An archiver that is cut off while it writes (killed, or at a file-size limit) leaves half an
+// archive with no complaint the shell runner could see: the archive test catches it.
+TEST_F(UtilTools, aPartialArchiveNeverReplacesTheOldOne)
 {
-    makeFiles(dir.file("src/inner/"), {"file.txt"});
-    QFile::link(dir.file("elsewhere"), dir.file("src/inner/link"));
-    const auto archive = [&](const QString& name, const QStringList& args) {
+    makeFiles(dir.file("project/"), {"project.cfg", "version.txt"});
+    writeBytes(dir.file("project/thumb0-0.bmp"), QByteArray(200000, 'x') + QByteArray::number(rand()));
+    writeBytes(dir.file("saved.vlproj"), "the old archive");
+    QDir().mkpath(dir.file("bin"));
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\n"
+                                    "/usr/bin/7za \"$@\"\n"
+                                    "if [ \"$1\" = a ]; then\n"
+                                    "  eval archive=\\${$(($# - 1))}\n"
+                                    "  truncate -s $(( $(stat -c %s \"$archive\") / 2 )) \"$archive\"\n"
+                                    "fi\n");
+    QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.file("bin").toUtf8() + ':' + path);
+    EXPECT_FALSE(modUtil::zipFolder(dir.file("saved.vlproj"), dir.file("project")));
+    qputenv("PATH", path);
+    EXPECT_EQ(readBytes(dir.file("saved.vlproj")), "the old archive");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"saved.vlproj"});
+}
+
+TEST_F(UtilTools, unzipFileRefusesAnythingButItsRegularMembers)
+{
+    makeFiles(dir.file("src/inner/"), {"project.cfg", "version.txt", "notes.txt", "sub/thumb0-0.bmp"});
+    QFile::link(dir.file("elsewhere"), dir.file("src/inner/thumb1-0.bmp"));
+    {
+        QFile big(dir.file("src/inner/thumb2-0.bmp"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.resize(modUtil::maxArchiveMember + 1);
+    }
+    const auto archive = [&](const QString& name, const QStringList& args, const char* type = "-tzip") {
         QProcess archiver;
         archiver.setWorkingDirectory(dir.file("src/inner"));
-        archiver.start("7za", QStringList{"a", "-y", "-tzip", dir.file(name)} + args);
+        archiver.start("7za", QStringList{"a", "-y", type, dir.file(name)} + args);
         archiver.waitForFinished(30000);
         EXPECT_TRUE(QFile::exists(dir.file(name))) << archiver.readAllStandardError().constData();
         return dir.file(name);
     };
+    const QString tar = archive("tar.tar", {"project.cfg"}, "-ttar");
+    QFile::copy(tar, dir.file("renamed.vlproj"));
     const struct {
         QString archive;
         const char* what;
     } cases[] = {
-        {archive("up.zip", {"-spf", "../inner/file.txt"}), "an entry holding .."},
-        {archive("absolute.zip", {"-spf", dir.file("src/inner/file.txt")}), "an absolute entry"},
-        {archive("link.zip", {"file.txt", "link"}), "a link"},
-        {dir.file("src/inner/file.txt"), "no archive"},
+        {archive("up.zip", {"-spf", "../inner/project.cfg"}), "an entry holding .."},
+        {archive("absolute.zip", {"-spf", dir.file("src/inner/project.cfg")}), "an absolute entry"},
+        {archive("link.zip", {"project.cfg", "thumb1-0.bmp"}), "a link"},
+        {archive("extra.zip", {"project.cfg", "notes.txt"}), "a member of another name"},
+        {archive("folder.zip", {"project.cfg", "sub"}), "a folder"},
+        {archive("big.zip", {"project.cfg", "thumb2-0.bmp"}), "a member over the size limit"},
+        {dir.file("renamed.vlproj"), "a tar archive under a project's name"},
+        {dir.file("src/inner/project.cfg"), "no archive"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(modUtil::unzipFile(c.archive, dir.file("out/into"))) << c.what;
+        EXPECT_FALSE(modUtil::unzipFile(c.archive, dir.file("out/into"), projectMembers)) << c.what;
         EXPECT_FALSE(QFile::exists(dir.file("out"))) << c.what;
     }
-    EXPECT_TRUE(modUtil::unzipFile(archive("plain.zip", {"file.txt"}), dir.file("out/into")));
-    EXPECT_EQ(readBytes(dir.file("out/into/file.txt")), "file.txt");
+    EXPECT_TRUE(modUtil::unzipFile(archive("plain.zip", {"project.cfg", "version.txt"}), dir.file("out/into"), projectMembers));
+    EXPECT_EQ(readBytes(dir.file("out/into/project.cfg")), "project.cfg");
 }
 
 TEST_F(UtilTools, unzipFileIsFalseWhenTheArchiverCannotStart)
@@ -128,36 +166,58 @@ TEST_F(UtilTools, unzipFileIsFalseWhenTheArchiverCannotStart)
     qputenv("PATH", dir.file("nowhere").toUtf8());
     appPath = dir.path();
     QDir().mkpath(dir.file("bin"));
-    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = file.txt\\n'\n/bin/rm \"$0\"\n");
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = project.cfg\\nFolder = -\\nSize = 2\\n"
+                                    "Attributes =  -rw-r--r--\\n'\n/bin/rm \"$0\"\n");
     QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeBytes(dir.file("some.zip"), "PK");
-    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"));
+    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"), projectMembers);
     appPath = saved;
     qputenv("PATH", savedPath);
     EXPECT_FALSE(unpacked);
 }
 
-TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)
+TEST_F(UtilTools, cleanOutputFolderDeletesOnlyWhatARunWroteAndNeverFollowsALink)
 {
     const QString root = dir.file("dest/");
-    makeFiles(root, {"a.VOB", "b.txt", "c.Log", "keep.mkv", "noext", "video_ts/VTS_01_1.VOB", "VIDEO_TS/VTS_01_1.VOB",
-                     "VIDEO_TS/VIDEO_TS.IFO", "VIDEO_TS/keep.jpg", "dvd/VIDEO_TS/VTS_01_0.BUP", "dvd/menu.png",
-                     "other/x.vob"});
-    makeFiles(dir.file("outside/"), {"z.vob", "w.ifo"});
-    QFile::link(dir.file("outside"), root + "dvd/AUDIO_TS");
-    QFile::link(dir.file("outside"), root + "VIDEO_TS/VIDEO_TS");
-    QFile::link(dir.file("outside/z.vob"), root + "linked.vob");
+    makeFiles(root, {"vorlan.log", "errorlog.txt", "dvdauthor.xml", "dvdauthor.txt", "dvd.iso", "0.0.m2v", "1.2.m2v",
+                     "0.1.ac3", "0.0.1.ac3", "0.0.1_fixed.ac3", "ffmpeg_video_title0_source1.txt",
+                     "ffmpeg_audio_title0_track1_source0.txt", "mplex_title3.txt", "spumux_title0_sub1.xml",
+                     "rootmenu_0.m2v", "title0.mpg", "spu0_0_1.png",
+                     // the user's own files and folders
+                     "notes.txt", "movie.avi", "commentary.ac3", "Vorlan.log", "0.0.M2V", "rip/VIDEO_TS/VTS_01_1.VOB",
+                     "VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.BUP",
+                     "dvd/VIDEO_TS/VTS_01_1.VOB", "dvd/VIDEO_TS/notes.txt", "dvd/AUDIO_TS/x.vob"});
+    makeFiles(dir.file("outside/"), {"z.vob", "VIDEO_TS.IFO"});
+    QFile::link(dir.file("outside/z.vob"), root + "dvd.iso.link");
+    QFile::link(dir.file("outside/z.vob"), root + "0.1.m2v");
 
     EXPECT_TRUE(modUtil::cleanOutputFolder(root));
     QStringList left = tree(root).keys();
     left.sort();
-    EXPECT_EQ(left, QStringList({"VIDEO_TS/VIDEO_TS/w.ifo", "VIDEO_TS/VIDEO_TS/z.vob", "VIDEO_TS/keep.jpg",
-                                 "dvd/AUDIO_TS/w.ifo", "dvd/AUDIO_TS/z.vob", "dvd/menu.png", "keep.mkv", "noext",
-                                 "other/x.vob", "video_ts/VTS_01_1.VOB"}));
+    EXPECT_EQ(left, QStringList({"0.0.M2V", "0.1.m2v", "VIDEO_TS/VIDEO_TS.IFO", "Vorlan.log", "commentary.ac3",
+                                 "dvd.iso.link", "dvd/AUDIO_TS/x.vob", "dvd/VIDEO_TS/notes.txt", "movie.avi", "notes.txt",
+                                 "rip/VIDEO_TS/VTS_01_1.VOB", "spu0_0_1.png", "title0.mpg"}));
     EXPECT_EQ(tree(dir.file("outside")).size(), 2);
-    EXPECT_FALSE(QFileInfo(root + "linked.vob").isSymLink());
+
+    // A dvd folder that is a link is another folder: nothing in it is touched.
+    const QString linked = dir.file("linked/");
+    makeFiles(linked, {"vorlan.log"});
+    QFile::link(dir.file("outside"), linked + "dvd");
+    EXPECT_TRUE(modUtil::cleanOutputFolder(linked));
+    EXPECT_EQ(tree(dir.file("outside")).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(linked + "vorlan.log"));
 
     EXPECT_TRUE(modUtil::cleanOutputFolder(dir.file("missing")));
+
+    // A file that cannot be deleted fails the clean-up.
+    const QString locked = dir.file("locked/");
+    makeFiles(locked, {"vorlan.log"});
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // (A user who may delete anything, as root may, deletes it anyway.)
+    if (!QFile::remove(locked + "vorlan.log")) {
+        EXPECT_FALSE(modUtil::cleanOutputFolder(locked));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)

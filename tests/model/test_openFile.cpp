@@ -11,6 +11,7 @@
 #include "support/testSupport.h"
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -477,7 +478,13 @@ TEST_F(OpenFile, HostileNamesAreJustNames)
         QDir().mkpath(folder.file("in"));
         ASSERT_TRUE(QFile::copy(path, folder.file("in/") + name));
         ASSERT_TRUE(modUtil::zipFolder(archive, folder.file("in")));
-        ASSERT_TRUE(modUtil::unzipFile(archive, folder.file("out")));
+        // Unpacking takes the members it is told of. A name with a line break is refused: in the
+        // archiver's listing it cannot be told from two entries.
+        const QRegularExpression member(QRegularExpression::anchoredPattern(QRegularExpression::escape(name)));
+        const bool lineBreak = name.contains(u'\n');
+        ASSERT_EQ(modUtil::unzipFile(archive, folder.file("out"), member), !lineBreak);
+        if (lineBreak)
+            continue;
         EXPECT_EQ(QDir(folder.file("out")).entryList(QDir::Files), QStringList{name});
         EXPECT_EQ(testSupport::readBytes(folder.file("out/") + name), bytes);
     }

@@ -1,0 +1,353 @@
+// The project file (*.vlproj): a ZIP archive of version.txt, project.cfg (the settings and the
+// model's records) and the video streams' thumbnails as thumb<j>-<s>.bmp.
+#include "core/clsConfiguration.h"
+#include "core/clsLog.h"
+#include "core/clsTextFile.h"
+#include "core/modConvert.h"
+#include "core/modDefinitions.h"
+#include "core/modMain.h"
+#include "core/modMessages.h"
+#include "core/modUtilTools.h"
+#include "model/clsProject.h"
+#include "model/iThumbnailFiles.h"
+#include "model/modModel.h"
+#include "platform/codePage.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <variant>
+
+namespace {
+
+iThumbnailFiles* thumbnailFiles = nullptr;
+
+constexpr int32_t fileVersion = 1;
+constexpr int32_t maxTitles = 50;
+// The largest thumbnail a source makes; a larger picture in an archive is not a thumbnail of ours.
+constexpr int32_t maxThumbWidth = 340;
+constexpr int32_t maxThumbHeight = 256;
+
+const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
+
+// One root key of project.cfg: the field it stores and its default when a file lacks it.
+struct projectSetting {
+    const char16_t* key;
+    std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*> field;
+    Variant defaultValue;
+};
+
+// The forty settings in the order written. Defaults are worked out when a file is read: targetSize
+// keeps what Reset took from the program's settings.
+QList<projectSetting> projectSettings(const clsProject& p)
+{
+    using P = clsProject;
+    return {
+        {u"Title", &P::Title, "Unnamed project"},
+        {u"targetSize", &P::targetSize, p.targetSize},
+        {u"customSize", &P::customSize, int32_t(4489)},
+        {u"encodePriority", &P::encodePriority, int32_t(2)},
+        {u"threadCount", &P::threadCount, defaultThreadCount},
+        {u"keepFiles", &P::keepFiles, uint8_t(0)},
+        {u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
+        {u"WideMenu", &P::WideMenu, uint8_t(0)},
+        {u"targetFormat", &P::targetFormat, defaultTargetFormat},
+        {u"encodeProfile", &P::encodeProfile, int32_t(2)},
+        {u"targetBitrate", &P::targetBitrate, int32_t(0)},
+        {u"customBitrate", &P::customBitrate, int32_t(0)},
+        {u"allowPulldown", &P::Pulldown, uint8_t(0)},
+        {u"volumeMod", &P::volumeMod, int32_t(100)},
+        {u"channelCount", &P::channelCount, int32_t(0)},
+        {u"audioBitrate", &P::audioBitRate, int32_t(0)},
+        {u"loopPlayback", &P::loopPlayback, uint8_t(1)},
+        {u"whenPlayed", &P::whenPlayed, int32_t(0)},
+        {u"enableFirstSub", &P::enableFirstSub, uint8_t(0)},
+        {u"PSNR", &P::PSNR, uint8_t(0)},
+        {u"halfRes", &P::halfRes, uint8_t(0)},
+        {u"overscanBorders", &P::overscanBorders, uint8_t(0)},
+        {u"overscanSize", &P::overscanSize, 3.0f},
+        {u"Deinterlace", &P::Deinterlace, uint8_t(0)},
+        {u"MPEG2Copy", &P::MPEG2Copy, uint8_t(0)},
+        {u"dcPrecision", &P::dcPrecision, uint8_t(8)},
+        {u"createISO", &P::createISO, uint8_t(0)},
+        {u"discLabel", &P::discLabel, "DVD Video"},
+        {u"burnerName", &P::burnerName, defaultBurnerName},
+        {u"deleteISO", &P::deleteISO, uint8_t(0)},
+        {u"eraseRW", &P::eraseRW, uint8_t(1)},
+        {u"enableBurning", &P::enableBurning, uint8_t(0)},
+        {u"burnSpeed", &P::burnSpeed, "4x"},
+        {u"verifyDisc", &P::verifyDisc, uint8_t(0)},
+        {u"ejectTray", &P::ejectTray, uint8_t(0)},
+        {u"menuTemplateName", &P::menuTemplateName, "None"},
+        {u"menuAutoPlay", &P::menuAutoPlay, uint8_t(1)},
+        {u"menuShowSubtitleFirst", &P::menuShowSubtitleFirst, uint8_t(0)},
+        {u"menuShowAudioFirst", &P::menuShowAudioFirst, uint8_t(0)},
+        {u"destinationDir", &P::destinationDir, defaultOutputDir},
+    };
+}
+
+// The settings as project.cfg's root keys, with the fields' own types.
+void writeSettings(const clsProject& p, Dictionary& root)
+{
+    for (const projectSetting& s : projectSettings(p))
+        std::visit([&](auto field) { root.Add(QString::fromUtf16(s.key), Variant(p.*field)); }, s.field);
+}
+
+// Each setting from its key, converted to the field's type; a value that does not convert raises
+// the conversion's error (13, 6).
+void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
+{
+    for (const projectSetting& s : projectSettings(p)) {
+        const Variant value = modUtil::dictValue(root, QString::fromUtf16(s.key), s.defaultValue);
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(p.*field)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    p.*field = CStr(value);
+                else if constexpr (std::is_same_v<T, int32_t>)
+                    p.*field = CLng(value);
+                else if constexpr (std::is_same_v<T, uint8_t>)
+                    p.*field = CByte(value);
+                else
+                    p.*field = CSng(value);
+            },
+            s.field);
+    }
+}
+
+QString thumbName(int32_t sourceNumber, int32_t stream)
+{
+    return QStringLiteral("thumb") + QString::number(sourceNumber) + u'-' + QString::number(stream) + QStringLiteral(".bmp");
+}
+
+// The picture size a BMP file's header gives fits a thumbnail; false for a file too short to say.
+bool fitsThumbnail(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(26);
+    if (header.size() < 26 || !header.startsWith("BM"))
+        return false;
+    const auto int32At = [&](int offset) {
+        return static_cast<int32_t>(static_cast<uint32_t>(uint8_t(header[offset])) | uint32_t(uint8_t(header[offset + 1])) << 8 |
+                                    uint32_t(uint8_t(header[offset + 2])) << 16 | uint32_t(uint8_t(header[offset + 3])) << 24);
+    };
+    const int64_t width = int32At(18);
+    const int64_t height = std::abs(static_cast<int64_t>(int32At(22)));   // negative: stored top down
+    return width > 0 && width <= maxThumbWidth && height > 0 && height <= maxThumbHeight;
+}
+
+bool isVideoStream(const clsSource& source, int32_t stream)
+{
+    return source.streamInfo(stream)->Item(QStringLiteral("Type")).toLong() == streamType::video;
+}
+
+// The first line of version.txt as a whole number; 0 when there is none.
+int32_t readVersion(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return 0;
+    clsTextFile file;
+    if (!file.fileOpen(fileName, codePage::utf8))
+        return 0;
+    bool whole = false;
+    const int32_t version = file.readLine().trimmed().toInt(&whole);
+    return whole ? version : 0;
+}
+
+// What a load replaces, kept aside until the file has been read whole.
+struct projectState {
+    Dictionary settings;
+    clsObjectArray<clsTitle> titles;
+    Dictionary cache;
+    QString fileName;
+    bool modified = false;
+};
+
+}
+
+namespace modThumbnailFiles {
+void install(iThumbnailFiles* files) { thumbnailFiles = files; }
+}
+
+void clsProject::countSourceRefs()
+{
+    for (const auto& entry : sourceCache.entries())
+        entry.second.objectAs<clsSource>()->refCount = 0;
+    for (const auto& title : Titles) {
+        for (const auto& video : title->Videos)
+            ++video->Source->refCount;
+        for (const auto& track : title->audioTracks)
+            for (const auto& part : track->Sources)
+                ++part->Source->refCount;
+    }
+}
+
+bool clsProject::Serialize(const QString& myFileName)
+{
+    const QString target = QFileInfo(myFileName).absoluteFilePath();
+    // A private working folder of its own, gone whichever way this ends.
+    QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
+    if (!work.isValid())
+        return false;
+    const QDir folder(work.path());
+
+    clsTextFile version;
+    if (!version.fileCreate(folder.filePath(QStringLiteral("version.txt")), 0, codePage::utf8) ||
+        !version.writeText(QString::number(fileVersion), false))
+        return false;
+    version.fileClose();
+
+    clsConfiguration store;
+    const std::shared_ptr<Dictionary> root = store.Root(true);
+    writeSettings(*this, *root);
+
+    countSourceRefs();
+    auto sources = Dictionary::create();
+    int32_t j = 0;
+    for (const auto& entry : sourceCache.entries()) {
+        const auto source = entry.second.objectAs<clsSource>();
+        if (source->refCount <= 0)
+            continue;
+        // Keyed by number: the settings format keeps no "/" in names. The record holds the path.
+        sources->Add(QStringLiteral("Source") + QString::number(j), source->Serialize());
+        for (int32_t s = 0; s < source->streamCount(); ++s) {
+            const auto image = source->streamImage(s);
+            if (isVideoStream(*source, s) && image && thumbnailFiles &&
+                !thumbnailFiles->saveThumbnail(*image, folder.filePath(thumbName(j, s))))
+                return false;
+        }
+        ++j;
+    }
+    root->Add(QStringLiteral("Sources"), sources);
+
+    auto titles = Dictionary::create();
+    for (int32_t i = 0; i < Titles.Count(); ++i)
+        titles->Add(QStringLiteral("Title") + QString::number(i), Titles.Item(i)->Serialize());
+    root->Add(QStringLiteral("Titles"), titles);
+
+    try {
+        store.SaveConfiguration(folder.filePath(QStringLiteral("project.cfg")), QStringLiteral("\r\n"), true);
+    } catch (const clsError& error) {
+        mainLog->Add(error.message(), 1);
+        return false;
+    }
+    if (!modUtil::zipFolder(target, work.path()))
+        return false;
+    fileName = target;
+    return true;
+}
+
+bool clsProject::unSerialize(const QString& myFileName)
+{
+    if (!QFileInfo::exists(myFileName)) {
+        frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
+        return false;
+    }
+    const QString path = QFileInfo(myFileName).absoluteFilePath();
+    QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
+    if (!work.isValid() || !modUtil::unzipFile(path, work.path(), projectMembers))
+        return false;
+    const QDir folder(work.path());
+    const QString settingsFile = folder.filePath(QStringLiteral("project.cfg"));
+    if (!QFileInfo(settingsFile).isFile())
+        return false;
+
+    // The whole text is parsed before anything of the open project changes.
+    clsConfiguration store;
+    try {
+        store.LoadConfiguration(settingsFile);
+    } catch (const clsError& error) {
+        mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
+        return false;
+    }
+
+    if (readVersion(folder.filePath(QStringLiteral("version.txt"))) < fileVersion && !unattended &&
+        frmDialog::Display(QStringLiteral("The project file you are trying to load is from an older version of Vorlan. "
+                                          "If you are sure you want to load it, please check all of it's settings. It is "
+                                          "not guaranteed that it will produce a working DVD.\r\n\r\n"
+                                          "Are you sure you want to load it?"),
+                           36) == 8)
+        return true;
+
+    projectState saved;
+    {
+        auto settings = Dictionary::create();
+        writeSettings(*this, *settings);
+        saved.settings = *settings;
+    }
+    saved.titles = Titles;
+    saved.cache = sourceCache;
+    saved.fileName = fileName;
+    saved.modified = Modified;
+
+    try {
+        Reset();
+        const std::shared_ptr<Dictionary> root = store.Root(true);
+        readSettings(*this, root);
+
+        // First pass: every stored source, analysed again when its file changed since.
+        int32_t j = 0;
+        for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Sources")))) {
+            auto source = std::make_shared<clsSource>();
+            source->unSerialize(modModel::recordOf(entry.second));
+            const QString sourceFile = source->fileName();
+            if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
+                source = std::make_shared<clsSource>();
+                // A file that no longer analyses stays out of the cache; the titles then drop its items.
+                if (!source->openFile(sourceFile))
+                    source = nullptr;
+            }
+            if (source) {
+                for (int32_t s = 0; s < source->streamCount(); ++s) {
+                    const QString thumb = folder.filePath(thumbName(j, s));
+                    if (isVideoStream(*source, s) && thumbnailFiles && fitsThumbnail(thumb))
+                        source->setStreamImage(s, thumbnailFiles->loadThumbnail(thumb));
+                }
+                // A path stored twice is a damaged file: the cache refuses it (457).
+                sourceCache.Add(sourceFile, source);
+            }
+            ++j;
+        }
+
+        // Second pass: the sources whose files are gone leave the cache, with one message each.
+        Dictionary present;
+        for (const auto& [key, value] : sourceCache.entries()) {
+            if (QFileInfo::exists(key))
+                present.Add(key, value);
+            else
+                frmDialog::Display(QStringLiteral("The file ") + key +
+                                       QStringLiteral(" could not be found. Any related video or audio items will not be added to the project."),
+                                   33);
+        }
+        sourceCache = present;
+
+        int32_t i = 0;
+        for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Titles")))) {
+            if (Titles.Count() == maxTitles) {
+                frmDialog::Display(QStringLiteral("Maximum number of titles reached."), 33);
+                break;
+            }
+            auto title = std::make_shared<clsTitle>();
+            if (title->unSerialize(modModel::recordOf(entry.second)))
+                Titles.Add(title);
+            else
+                frmDialog::Display(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."), 33);
+            ++i;
+        }
+    } catch (const clsError& error) {
+        mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
+        readSettings(*this, std::make_shared<Dictionary>(saved.settings));
+        Titles = saved.titles;
+        sourceCache = saved.cache;
+        fileName = saved.fileName;
+        Modified = saved.modified;
+        frmStatus::Hide();
+        return false;
+    }
+    frmStatus::Hide();
+    fileName = path;
+    Modified = false;
+    return true;
+}
