@@ -23,7 +23,11 @@
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
 #include "ui/frmProgress.h"
+#include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
+#include "ui/frmSelectTrack.h"
+#include "ui/frmTitle.h"
+#include "ui/inputBox.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
@@ -95,6 +99,10 @@ void releaseClasses()
 
 void unloadForms()
 {
+    // The dialogs are the main window's children: they go before it.
+    frmSelectTrack::Unload();
+    frmTitle::Unload();
+    frmEditTrack::Unload();
     frmMain::Unload();
     frmDialog::Unload();
     frmStatus::Unload();
@@ -169,6 +177,7 @@ bool startUp(const QString& commandLine)
     parameters = std::make_unique<clsParameters>(commandLine);
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
+    inputBox::install(inputBox::qtInputBox());
     modStreamThumbs::install();
     modEncode::installOutputParsers();
     modPower::install(&modPower::systemActions());
@@ -298,7 +307,14 @@ bool startUp(const QString& commandLine)
 
     frmStatus::Load();
     frmProgress::Load();
+    frmSelectTrack::Load();
+    frmTitle::Load();
+    frmEditTrack::Load();
     frmMain::Load();
+    // The dialogs stand over the main window and take no taskbar entry of their own.
+    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
+                            static_cast<QWidget*>(frmEditTrack::window.get())})
+        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
     modUtil::applySystemFont();
 
     readPlacement();
