@@ -192,19 +192,19 @@ void Window::buildGeneralPage()
 void Window::buildChaptersPage()
 {
     QWidget* p = framChapters;
-    chkChapterInterval = placed(new QCheckBox(QStringLiteral("Create chapters every"), p), 24, 16, 150, 25);
-    cmbChapterInterval = placed(new QComboBox(p), 176, 16, 61, 24);
+    chkChapterInterval = placed(new QCheckBox(QStringLiteral("Create chapters every"), p), 24, 16, 166, 25);
+    cmbChapterInterval = placed(new QComboBox(p), 196, 16, 61, 24);
     cmbChapterInterval->setEditable(true);
     cmbChapterInterval->addItems({QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25"),
                                   QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90"),
                                   QStringLiteral("120")});
-    label(p, QStringLiteral("minutes"), 244, 20);
+    label(p, QStringLiteral("minutes"), 264, 20);
     chkChapterCount = placed(new QCheckBox(QStringLiteral("Create"), p), 24, 48, 133, 21);
-    cmbChapterCount = placed(new QComboBox(p), 176, 48, 61, 24);
+    cmbChapterCount = placed(new QComboBox(p), 196, 48, 61, 24);
     cmbChapterCount->setEditable(true);
     cmbChapterCount->addItems({QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25"),
                                QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60")});
-    label(p, QStringLiteral("chapters"), 244, 52);
+    label(p, QStringLiteral("chapters"), 264, 52);
     chkChaptersSource = placed(new QCheckBox(QStringLiteral("Create chapters on every video source"), p), 24, 80, 357, 25);
     cmdUseDefault = placed(new QPushButton(QStringLiteral("Use as default"), p), 20, 120, 138, 25);
     cmdAllChapters = placed(new QPushButton(QStringLiteral("Apply to all titles"), p), 160, 120, 138, 25);
