@@ -21,6 +21,7 @@
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
 #include "ui/frmProjectSettings.h"
+#include "ui/frmTitle.h"
 #include "ui/modMain.h"
 #include "ui/modModal.h"
 #include <QAction>
@@ -259,8 +260,6 @@ Window::Window()
     QAction* downButton = addButton(tlbEditFunctions, QStringLiteral("down"), QStringLiteral("  Move down  "), QStringLiteral("Move down (Ctrl+Down; with Shift ten places)"));
     tlbEditFunctions->addSeparator();
     QAction* compactButton = addButton(tlbEditFunctions, QStringLiteral("compact"), QStringLiteral("  Compact list  "), QStringLiteral("Compact or expand the list"));
-    // The title dialog comes later.
-    editTitleButton->setEnabled(false);
     connect(addTitleButton, &QAction::triggered, this, &Window::addTitles);
     connect(editTitleButton, &QAction::triggered, this, &Window::editSelectedTitle);
     connect(removeTitleButton, &QAction::triggered, this, &Window::removeSelectedTitle);
@@ -619,7 +618,12 @@ void Window::toggleCompactList()
 
 void Window::editSelectedTitle()
 {
-    // The title dialog is not here yet: its button stays greyed and nothing opens.
+    const int32_t selected = flTitles->selectedItem();
+    if (selected < 0 || !frmTitle::window)
+        return;
+    frmTitle::window->Setup(selected);
+    modModal::showModal(frmTitle::window.get());
+    refreshTitleList();
 }
 
 void Window::removeSelectedTitle()

@@ -25,8 +25,12 @@
 #include "ui/frmDialog.h"
 #include "ui/frmEncodeError.h"
 #include "ui/frmProgress.h"
+#include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
 #include "ui/frmProjectSettings.h"
+#include "ui/frmSelectTrack.h"
+#include "ui/frmTitle.h"
+#include "ui/inputBox.h"
 #include "ui/frmStatus.h"
 #include "ui/frmSubPreview.h"
 #include "ui/frmSubtitle.h"
@@ -100,6 +104,10 @@ void releaseClasses()
 
 void unloadForms()
 {
+    // The dialogs are the main window's children: they go before it.
+    frmSelectTrack::Unload();
+    frmTitle::Unload();
+    frmEditTrack::Unload();
     frmMain::Unload();
     frmDialog::Unload();
     frmStatus::Unload();
@@ -179,6 +187,7 @@ bool startUp(const QString& commandLine)
     parameters = std::make_unique<clsParameters>(commandLine);
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
+    inputBox::install(inputBox::qtInputBox());
     modStreamThumbs::install();
     modEncode::installOutputParsers();
     modPower::install(&modPower::systemActions());
@@ -311,9 +320,16 @@ bool startUp(const QString& commandLine)
     frmProgress::Load();
     frmEncodeError::Load();
     frmProjectSettings::Load();
+    frmSelectTrack::Load();
+    frmTitle::Load();
+    frmEditTrack::Load();
     frmAdvOptsVideo::Load();
     frmSubPreview::Load();
     frmMain::Load();
+    // The dialogs stand over the main window and take no taskbar entry of their own.
+    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
+                            static_cast<QWidget*>(frmEditTrack::window.get())})
+        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
     modUtil::applySystemFont();
 
     readPlacement();
