@@ -151,7 +151,6 @@ bool folderHoldsMembers(const QString& folderPath, const QList<archiveMember>& m
     return true;
 }
 
-const QStringList outputExtensions = {"m2v", "txt", "log", "xml", "vob", "ifo", "bup", "iso", "ac3", "mds", "bat"};
 
 }
 
@@ -214,9 +213,9 @@ bool unzipFile(const QString& archivePath, const QString& folderPath, const QReg
         return false;
     }
     // -tzip: without it the archiver would open any kind of archive under the name.
-    runArchiver({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
-                 QStringLiteral("-o") + QDir(folderPath).absolutePath()});
-    if (!folderHoldsMembers(folderPath, members)) {
+    if (!runArchiver({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
+                      QStringLiteral("-o") + QDir(folderPath).absolutePath()}) ||
+        !folderHoldsMembers(folderPath, members)) {
         logLine(QStringLiteral("Archive refused: ") + archive, 0);
         return false;
     }
@@ -246,25 +245,36 @@ void deleteFile(const QString& path)
 
 bool cleanOutputFolder(const QString& folderPath)
 {
+    // The names an encoding run writes into its destination folder (modEncode's destinationFiles)
+    // that carry one of the program's own extensions; <n> stands for a number.
+    static const QRegularExpression runFiles(QRegularExpression::anchoredPattern(QStringLiteral(
+        "vorlan\\.log|errorlog\\.txt|dvdauthor\\.(xml|txt)|dvd\\.iso|pulldown\\.m2v|mkvextract\\.txt|bmp2png\\.txt"
+        "|\\d+\\.\\d+\\.m2v|\\d+\\.\\d+(\\.\\d+(_fixed)?)?\\.ac3"
+        "|spumux_title\\d+_sub\\d+\\.(xml|txt)|mplex_title\\d+\\.txt|pulldown_title\\d+\\.txt"
+        "|ffmpeg_video_title\\d+_source\\d+\\.txt|ffmpeg_audio_title\\d+_track\\d+_source\\d+\\.txt"
+        "|(rootmenu_|titlemenu|ffmpeg_menu|mplex_menu|spumux_menu)[^/]*\\.(m2v|txt|log|xml|ac3)")));
+    static const QRegularExpression discFiles(
+        QRegularExpression::anchoredPattern(QStringLiteral("[^/]*\\.(IFO|BUP|VOB)")));
+    const auto clean = [](const QString& folder, const QRegularExpression& names) {
+        const QFileInfo info(folder);
+        // A link is a name in the folder, never a way into another one.
+        if (!info.exists() || info.isSymLink() || !info.isDir())
+            return true;
+        const QDir dir(folder);
+        if (!dir.isReadable())
+            return false;
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+            if (names.match(entry.fileName()).hasMatch() && !QFile::remove(entry.filePath()))
+                return false;
+        return true;
+    };
     const QFileInfo folder(folderPath);
     if (!folder.isDir())
         return true;
-    const QDir dir(folderPath);
-    if (!dir.isReadable())
+    if (folder.isSymLink())
         return false;
-    QFileInfoList subFolders;
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        // A link is a name in this folder, never a way into another one.
-        if (entry.isDir() && !entry.isSymLink()) {
-            if (entry.fileName() == u"VIDEO_TS" || entry.fileName() == u"dvd")
-                subFolders << entry;
-        } else if (outputExtensions.contains(entry.suffix().toLower()) && !QFile::remove(entry.filePath())) {
-            return false;
-        }
-    }
-    for (const QFileInfo& subFolder : subFolders)
-        cleanOutputFolder(subFolder.filePath());
-    return true;
+    return clean(folderPath, runFiles) && (QFileInfo(folderPath + QStringLiteral("/dvd")).isSymLink() ||
+                                           clean(folderPath + QStringLiteral("/dvd/VIDEO_TS"), discFiles));
 }
 
 bool createFolderPath(const QString& folderPath)

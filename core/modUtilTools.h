@@ -40,10 +40,11 @@ bool unzipFile(const QString& archivePath, const QString& folderPath, const QReg
 // only logged ("File does not exist."); a pattern that matches nothing raises 53 and a file that
 // cannot be deleted 70.
 void deleteFile(const QString& path);
-// Deletes the program's own file types (m2v txt log xml vob ifo bup iso ac3 mds bat, the extension
-// in any case) from the folder and from its sub-folders named exactly VIDEO_TS or dvd, at any depth.
-// Symbolic links are never followed. True for a folder that does not exist; false when anything
-// failed (which stops the clean-up of that folder).
+// Empties a destination folder of what an earlier encoding run wrote there, and of nothing else:
+// the run's own file names with the program's extensions (m2v txt log xml vob ifo bup iso ac3 mds
+// bat) in the folder, and the IFO, BUP and VOB files of its dvd/VIDEO_TS. A user's files, other
+// folders and whatever a link names stay; no link is followed. True for a folder that does not
+// exist; false when anything could not be deleted (which stops the clean-up).
 bool cleanOutputFolder(const QString& folderPath);
 // Creates every missing level of the folder path; false when one cannot be made.
 bool createFolderPath(const QString& folderPath);

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <fcntl.h>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,37 +166,58 @@ TEST_F(UtilTools, unzipFileIsFalseWhenTheArchiverCannotStart)
     qputenv("PATH", dir.file("nowhere").toUtf8());
     appPath = dir.path();
     QDir().mkpath(dir.file("bin"));
-    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = file.txt\\n'\n/bin/rm \"$0\"\n");
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = project.cfg\\nFolder = -\\nSize = 2\\n"
+                                    "Attributes =  -rw-r--r--\\n'\n/bin/rm \"$0\"\n");
     QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeBytes(dir.file("some.zip"), "PK");
-    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"),
-                                              QRegularExpression(QStringLiteral("^file\\.txt$")));
+    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"), projectMembers);
     appPath = saved;
     qputenv("PATH", savedPath);
     EXPECT_FALSE(unpacked);
 }
 
-TEST_F(UtilTools, cleanOutputFolderKeepsToItsNamesAndNeverFollowsALink)
+TEST_F(UtilTools, cleanOutputFolderDeletesOnlyWhatARunWroteAndNeverFollowsALink)
 {
     const QString root = dir.file("dest/");
-    makeFiles(root, {"a.VOB", "b.txt", "c.Log", "keep.mkv", "noext", "video_ts/VTS_01_1.VOB", "VIDEO_TS/VTS_01_1.VOB",
-                     "VIDEO_TS/VIDEO_TS.IFO", "VIDEO_TS/keep.jpg", "dvd/VIDEO_TS/VTS_01_0.BUP", "dvd/menu.png",
-                     "other/x.vob"});
-    makeFiles(dir.file("outside/"), {"z.vob", "w.ifo"});
-    QFile::link(dir.file("outside"), root + "dvd/AUDIO_TS");
-    QFile::link(dir.file("outside"), root + "VIDEO_TS/VIDEO_TS");
-    QFile::link(dir.file("outside/z.vob"), root + "linked.vob");
+    makeFiles(root, {"vorlan.log", "errorlog.txt", "dvdauthor.xml", "dvdauthor.txt", "dvd.iso", "0.0.m2v", "1.2.m2v",
+                     "0.1.ac3", "0.0.1.ac3", "0.0.1_fixed.ac3", "ffmpeg_video_title0_source1.txt",
+                     "ffmpeg_audio_title0_track1_source0.txt", "mplex_title3.txt", "spumux_title0_sub1.xml",
+                     "rootmenu_0.m2v", "title0.mpg", "spu0_0_1.png",
+                     // the user's own files and folders
+                     "notes.txt", "movie.avi", "commentary.ac3", "Vorlan.log", "0.0.M2V", "rip/VIDEO_TS/VTS_01_1.VOB",
+                     "VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.BUP",
+                     "dvd/VIDEO_TS/VTS_01_1.VOB", "dvd/VIDEO_TS/notes.txt", "dvd/AUDIO_TS/x.vob"});
+    makeFiles(dir.file("outside/"), {"z.vob", "VIDEO_TS.IFO"});
+    QFile::link(dir.file("outside/z.vob"), root + "dvd.iso.link");
+    QFile::link(dir.file("outside/z.vob"), root + "0.1.m2v");
 
     EXPECT_TRUE(modUtil::cleanOutputFolder(root));
     QStringList left = tree(root).keys();
     left.sort();
-    EXPECT_EQ(left, QStringList({"VIDEO_TS/VIDEO_TS/w.ifo", "VIDEO_TS/VIDEO_TS/z.vob", "VIDEO_TS/keep.jpg",
-                                 "dvd/AUDIO_TS/w.ifo", "dvd/AUDIO_TS/z.vob", "dvd/menu.png", "keep.mkv", "noext",
-                                 "other/x.vob", "video_ts/VTS_01_1.VOB"}));
+    EXPECT_EQ(left, QStringList({"0.0.M2V", "0.1.m2v", "VIDEO_TS/VIDEO_TS.IFO", "Vorlan.log", "commentary.ac3",
+                                 "dvd.iso.link", "dvd/AUDIO_TS/x.vob", "dvd/VIDEO_TS/notes.txt", "movie.avi", "notes.txt",
+                                 "rip/VIDEO_TS/VTS_01_1.VOB", "spu0_0_1.png", "title0.mpg"}));
     EXPECT_EQ(tree(dir.file("outside")).size(), 2);
-    EXPECT_FALSE(QFileInfo(root + "linked.vob").isSymLink());
+
+    // A dvd folder that is a link is another folder: nothing in it is touched.
+    const QString linked = dir.file("linked/");
+    makeFiles(linked, {"vorlan.log"});
+    QFile::link(dir.file("outside"), linked + "dvd");
+    EXPECT_TRUE(modUtil::cleanOutputFolder(linked));
+    EXPECT_EQ(tree(dir.file("outside")).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(linked + "vorlan.log"));
 
     EXPECT_TRUE(modUtil::cleanOutputFolder(dir.file("missing")));
+
+    // A file that cannot be deleted fails the clean-up.
+    const QString locked = dir.file("locked/");
+    makeFiles(locked, {"vorlan.log"});
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // (A user who may delete anything, as root may, deletes it anyway.)
+    if (!QFile::remove(locked + "vorlan.log")) {
+        EXPECT_FALSE(modUtil::cleanOutputFolder(locked));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)

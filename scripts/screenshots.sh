@@ -1,0 +1,12 @@
+#!/bin/sh
+# Pictures of the main window and the windows around a run, taken under Xvfb, for a person to look
+# at: ./scripts/screenshots.sh [build folder] [output folder]
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+out=${2:-$build/screenshot-pictures}
+cmake --build "$build" --target vorlan screenshots >/dev/null
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$build/screenshots" "$out"
