@@ -3,6 +3,7 @@
 #include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
+#include "ui/modModal.h"
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -451,7 +452,7 @@ void Window::finishGameOver()
 {
     if (exitRequested) {
         exitRequested = false;
-        hide();
+        modModal::endModal(this);
         return;
     }
     showList(highScoresText(highScores));
@@ -550,7 +551,7 @@ void Window::exitClick()
 {
     gameRunning = false;
     if (gameEnded_) {
-        hide();
+        modModal::endModal(this);
         return;
     }
     exitRequested = true;

@@ -21,16 +21,22 @@
 #include "render/clsGDIImage.h"
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
+#include "ui/frmAbout.h"
 #include "ui/frmDialog.h"
 #include "ui/frmProgress.h"
+#include "ui/frmSplash.h"
 #include "ui/frmMain.h"
 #include "ui/frmStatus.h"
+#include "ui/frmTetris.h"
+#include "ui/frmWelcome.h"
+#include "ui/modModal.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
 #include "platform/terminationSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -55,6 +61,16 @@ void log(const QString& text, int indent = 0)
 {
     if (mainLog)
         mainLog->Add(text, indent);
+}
+
+// True when no settings file existed at start-up: the welcome window greets the run.
+bool firstRun = false;
+
+// The splash never covers a message of start-up, nor the windows once they are placed.
+void hideSplash()
+{
+    if (frmSplash::window)
+        frmSplash::window->hide();
 }
 
 // Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
@@ -95,10 +111,14 @@ void releaseClasses()
 
 void unloadForms()
 {
+    frmSplash::Unload();
     frmMain::Unload();
     frmDialog::Unload();
     frmStatus::Unload();
+    frmWelcome::Unload();
+    frmTetris::Unload();
     frmProgress::Unload();
+    frmAbout::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -243,6 +263,11 @@ bool startUp(const QString& commandLine)
     if (cpuInfo->hasMMX())
         log(QStringLiteral("Supports MMX extensions"), 1);
 
+    frmSplash::Load();
+    frmSplash::window->show();
+    frmSplash::window->repaint();
+    frmSplash::window->fadeIn();
+
     log(QStringLiteral("Initializing dictionaries..."));
     const std::pair<std::shared_ptr<Dictionary>*, const char*> dictionaries[] = {
         {&langCodes, "langcodes"},   {&countries, "countries"},     {&codePages, "codepages"},
@@ -264,7 +289,7 @@ bool startUp(const QString& commandLine)
     modUtil::initDefaults();
     log(QStringLiteral("Loading configuration file"), 1);
     const QString settingsFile = dataPath + QStringLiteral("vorlan.cfg");
-    const bool firstRun = !QFileInfo::exists(settingsFile);
+    firstRun = !QFileInfo::exists(settingsFile);
     if (!firstRun)
         configuration->LoadConfiguration(settingsFile);
     log(QStringLiteral("Validating configuration"), 1);
@@ -288,6 +313,7 @@ bool startUp(const QString& commandLine)
     if (switches.Exists(QStringLiteral("load"))) {
         log(QStringLiteral("Loading project from command line..."));
         if (!project->unSerialize(switches.Item(QStringLiteral("load")).toText())) {
+            hideSplash();
             frmDialog::Display(QStringLiteral("Could not load project file."), 33);
             shutDown(true);
             // Whatever started the program learns that nothing was done.
@@ -297,9 +323,14 @@ bool startUp(const QString& commandLine)
     }
 
     frmStatus::Load();
+    frmWelcome::Load();
+    frmTetris::Load();
     frmProgress::Load();
+    frmAbout::Load();
     frmMain::Load();
     modUtil::applySystemFont();
+    frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
+                                                            : frmDialog::bannerPicture(false));
 
     readPlacement();
 
@@ -307,11 +338,14 @@ bool startUp(const QString& commandLine)
     if (!QFileInfo(lastFolder).isDir())
         lastFolder = appPath;
     commonDialog->setLastFolder(lastFolder);
+    frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
+    hideSplash();
     return true;
 }
 
 void startupFailure(const clsError& error, int lastError)
 {
+    hideSplash();
     frmDialog::Display(QStringLiteral("An error occured during startup. Number ") + QString::number(error.Number()) +
                            QStringLiteral(" from ") + error.Source() + QStringLiteral(":\r\n") + error.Description() +
                            QStringLiteral("\r\nLast DLL error: ") + QString::number(lastError),
@@ -348,6 +382,8 @@ bool Main(const QString& commandLine)
     }
     log(QStringLiteral("Displaying main form."));
     frmMain::window->Show();
+    if (firstRun)
+        modModal::showModal(frmWelcome::window.get());
     return true;
 }
 
