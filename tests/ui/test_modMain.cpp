@@ -9,11 +9,14 @@
 #include "render/clsGDIImage.h"
 #include "support/testSupport.h"
 #include "ui/frmMain.h"
+#include "ui/frmWelcome.h"
 #include "ui/modMain.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testSupport::TempFolder;
@@ -44,6 +47,7 @@ QString runPattern(const QString& data, const QString& temp)
                                      "    \\d+ Logical CPUs\r\n"
                                      "(    Supports 3DNow! extensions\r\n)?"
                                      "(    Supports MMX extensions\r\n)?"
+                                     "Loading frmSplash...\r\n"
                                      "Initializing dictionaries...\r\n");
     for (const char* name : {"langcodes", "countries", "codepages", "audiomaps", "videomaps", "mmcprofiles",
                              "mmcfeatures", "colorspaces"})
@@ -63,7 +67,10 @@ QString runPattern(const QString& data, const QString& temp)
                               "Loading noThumbnail image...\r\n"
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
+                              "Loading frmWelcome...\r\n"
+                              "Loading frmTetris...\r\n"
                               "Loading frmProgress...\r\n"
+                              "Loading frmAbout...\r\n"
                               "Loading frmMain...\r\n"
                               "Displaying main form.\r\n"
                               "Saving configuration...\r\n"
@@ -119,6 +126,13 @@ QStringList madeIn(const TempFolder& folder)
 // window ends it the normal way.
 bool startAndClose(const QString& commandLine)
 {
+    // A first run greets the person with the welcome window, which waits for its Close.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (frmWelcome::window && frmWelcome::window->isVisible())
+            frmWelcome::window->cmdClose->click();
+    });
+    closer.start(20);
     if (!modMain::Main(commandLine))
         return false;
     frmMain::window->close();
