@@ -416,6 +416,9 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     EXPECT_TRUE(log.contains("Creating blank project...\r\nLoading project from command line...\r\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("Message: Could not load project file.\r\nSaving configuration...\r\n")) << log.toStdString();
     EXPECT_TRUE(QFileInfo::exists(data.file("vorlan.cfg")));
+    // The splash came and went without a word from the platform, and no welcome waited.
+    EXPECT_TRUE(log.contains("Loading frmSplash...\r\n")) << log.toStdString();
+    EXPECT_FALSE(run.errors.contains("opacity", Qt::CaseInsensitive)) << run.errors.toStdString();
 
     // A project file of the settings alone loads, and start-up goes on.
     testSupport::writeBytes(files.file("version.txt"), "1");
