@@ -98,6 +98,16 @@ template <class T> T toWhole(const Variant& v)
 double nearest(double x) { return std::nearbyint(x); }
 
 int32_t CLng(const Variant& v) { return toWhole<int32_t>(v); }
+
+int32_t CLngBounded(const Variant& v)
+{
+    const double d = nearest(toNumber(v));
+    if (d >= std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (d <= std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
+}
 int16_t CInt(const Variant& v) { return toWhole<int16_t>(v); }
 uint8_t CByte(const Variant& v) { return toWhole<uint8_t>(v); }
 

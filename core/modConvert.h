@@ -11,6 +11,8 @@
 double nearest(double x);
 
 int32_t CLng(const Variant& v);
+// As CLng, but a value beyond the 32-bit range gives the range's nearer bound instead of overflow.
+int32_t CLngBounded(const Variant& v);
 int16_t CInt(const Variant& v);
 uint8_t CByte(const Variant& v);
 float CSng(const Variant& v);

@@ -356,7 +356,8 @@ bool isGraphicalSubtitle(const QString& path)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw clsError(vbErrors::objectError, appProjectName, QStringLiteral("Unable to open binary file"));
     const QByteArray bytes = file.read(10240);
-    if (bytes.startsWith("\xFF\xFE"))
+    // Text in UTF-16 has a zero in every other byte; its byte-order mark, either way round, says so.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return false;
     return bytes.contains('\0') || bytes.contains('\x01') || bytes.contains('\x02');
 }

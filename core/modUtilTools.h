@@ -75,7 +75,7 @@ QString unreadableFileReason(const QString& path);
 void requireRegularFile(const QString& path);
 
 // True when the first 10240 bytes of the file look binary (a byte 0, 1 or 2), unless the file
-// begins with the UTF-16 little-endian byte-order mark. Raises 0x80040000 "Unable to open binary
+// begins with a UTF-16 byte-order mark (either byte order). Raises 0x80040000 "Unable to open binary
 // file" when the file cannot be opened.
 bool isGraphicalSubtitle(const QString& path);
 

@@ -21,7 +21,9 @@
 #include "render/modSubFacts.h"
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
+#include "ui/frmTitle.h"
 #include "ui/modMain.h"
+#include "ui/modModal.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -270,8 +272,6 @@ Window::Window()
     QAction* downButton = addButton(tlbEditFunctions, QStringLiteral("down"), QStringLiteral("  Move down  "), QStringLiteral("Move down (Ctrl+Down; with Shift ten places)"));
     tlbEditFunctions->addSeparator();
     QAction* compactButton = addButton(tlbEditFunctions, QStringLiteral("compact"), QStringLiteral("  Compact list  "), QStringLiteral("Compact or expand the list"));
-    // The title dialog comes later.
-    editTitleButton->setEnabled(false);
     connect(addTitleButton, &QAction::triggered, this, &Window::addTitles);
     connect(editTitleButton, &QAction::triggered, this, &Window::editSelectedTitle);
     connect(removeTitleButton, &QAction::triggered, this, &Window::removeSelectedTitle);
@@ -614,7 +614,12 @@ void Window::toggleCompactList()
 
 void Window::editSelectedTitle()
 {
-    // The title dialog is not here yet: its button stays greyed and nothing opens.
+    const int32_t selected = flTitles->selectedItem();
+    if (selected < 0 || !frmTitle::window)
+        return;
+    frmTitle::window->Setup(selected);
+    modModal::showModal(frmTitle::window.get());
+    refreshTitleList();
 }
 
 void Window::removeSelectedTitle()

@@ -3,11 +3,11 @@
 #include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
+#include "ui/inputBox.h"
 #include "ui/modModal.h"
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -84,20 +84,6 @@ void waitInEventLoop(int ms)
     loop.exec();
 }
 
-void askWithInputBox(QWidget* owner, const QString& prompt, const QString& title,
-                     std::function<void(const QString&)> done)
-{
-    auto* box = new QInputDialog(owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(title);
-    box->setLabelText(prompt);
-    box->setWindowModality(Qt::WindowModal);
-    QObject::connect(box, &QInputDialog::finished, box, [box, done](int result) {
-        done(result == QDialog::Accepted ? box->textValue() : QString());
-    });
-    box->open();
-}
-
 void showInMessageBox(QWidget* owner, const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::NoIcon, owner->windowTitle(), text, QMessageBox::Ok, owner);
@@ -167,9 +153,6 @@ QString tableName(const QString& typed) { return typed.left(nameWidth).leftJusti
 
 Window::Window()
     : randomNumber([] { return QRandomGenerator::global()->generateDouble(); }), waitMs(waitInEventLoop),
-      askName([this](const QString& prompt, const QString& title, std::function<void(const QString&)> done) {
-          askWithInputBox(this, prompt, title, std::move(done));
-      }),
       showList([this](const QString& text) { showInMessageBox(this, text); }),
       fieldImage_(fieldColumns * cellSize, (fieldRows * cellSize), QImage::Format_RGB32),
       nextImage_(4 * cellSize, 4 * cellSize, QImage::Format_RGB32)
@@ -441,8 +424,8 @@ void Window::gameOver()
     for (int i = highScoreCount - 1; i > place; --i)
         highScores[i] = highScores[i - 1];
     highScores[place] = {tableName(QString()), gameScore};
-    askName(QStringLiteral("You've made it into the highscore list! Please enter your name."),
-            QStringLiteral("Highscore"), [this, place](const QString& typed) {
+    inputBox::askLater(this, QStringLiteral("You've made it into the highscore list! Please enter your name."),
+            QStringLiteral("Highscore"), QString(), [this, place](const QString& typed) {
                 highScores[place].name = tableName(typed);
                 finishGameOver();
             });

@@ -57,9 +57,6 @@ public:
     // Returns after at least ms milliseconds with the program's windows kept working (a nested
     // event loop, never a spin: the game runs beside an encoder).
     std::function<void(int ms)> waitMs;
-    // The name question: opens window-modal over the game without blocking and calls done with
-    // the typed text (empty after Cancel).
-    std::function<void(const QString& prompt, const QString& title, std::function<void(const QString&)> done)> askName;
     // The high-score list, window-modal over the game without blocking.
     std::function<void(const QString& text)> showList;
 

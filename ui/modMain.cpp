@@ -25,7 +25,11 @@
 #include "ui/frmDialog.h"
 #include "ui/frmProgress.h"
 #include "ui/frmSplash.h"
+#include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
+#include "ui/frmSelectTrack.h"
+#include "ui/frmTitle.h"
+#include "ui/inputBox.h"
 #include "ui/frmStatus.h"
 #include "ui/frmTetris.h"
 #include "ui/frmWelcome.h"
@@ -112,6 +116,10 @@ void releaseClasses()
 void unloadForms()
 {
     frmSplash::Unload();
+    // The dialogs are the main window's children: they go before it.
+    frmSelectTrack::Unload();
+    frmTitle::Unload();
+    frmEditTrack::Unload();
     frmMain::Unload();
     frmDialog::Unload();
     frmStatus::Unload();
@@ -189,6 +197,7 @@ bool startUp(const QString& commandLine)
     parameters = std::make_unique<clsParameters>(commandLine);
     commonDialog = std::make_unique<clsCommonDialog>();
     clsCommonDialog::install(&systemDialogs);
+    inputBox::install(inputBox::qtInputBox());
     modStreamThumbs::install();
     modEncode::installOutputParsers();
     modPower::install(&modPower::systemActions());
@@ -327,7 +336,14 @@ bool startUp(const QString& commandLine)
     frmTetris::Load();
     frmProgress::Load();
     frmAbout::Load();
+    frmSelectTrack::Load();
+    frmTitle::Load();
+    frmEditTrack::Load();
     frmMain::Load();
+    // The dialogs stand over the main window and take no taskbar entry of their own.
+    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
+                            static_cast<QWidget*>(frmEditTrack::window.get())})
+        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
     modUtil::applySystemFont();
     frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
                                                             : frmDialog::bannerPicture(false));

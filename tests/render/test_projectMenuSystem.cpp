@@ -142,6 +142,24 @@ TEST(projectMenuSystem, ATitleMenuThatCannotShowTheTitlesIsRefused)
     }
 }
 
+TEST(projectMenuSystem, ATemplateWithoutATitlesMenuIsRefused)
+{
+    ProjectFixture fixture;
+    TempFolder folder;
+    addRecordedTitle({clip(10)});
+    writeBytes(folder.file("template.cfg"), "mainMenu { buttonPlay { Text = \"Play\"; } }\r\n"
+                                            "titleMenu { t { thumbID = 1; } buttonPrevious { } buttonNext { } }\r\n"
+                                            "subtitleMenu { sub1 { subID = 1; } }\r\n");
+    clsMenuTemplate t;
+    t.openFrom(folder.file("template.cfg"));
+    try {
+        project->generateMenus(t.Templates);
+        ADD_FAILURE() << "a template without an audio menu was taken";
+    } catch (const clsError& e) {
+        EXPECT_EQ(e.message(), "-1 from generateMenus: The template has no menu audioMenu.");
+    }
+}
+
 TEST(projectMenuSystem, TitleMenusHaveAButtonForEachTrackAndSubtitle)
 {
     ProjectFixture fixture;

@@ -1,5 +1,6 @@
 // Pictures of the main window as a person sees it, for looking at (scripts/screenshots.sh runs this
-// under Xvfb): expanded and compact lists, a full disc, a question over the window, the progress
+// under Xvfb): expanded and compact lists, a full disc, a question over the window, the title
+// dialog's pages, the stream picker and the track editor, the progress
 // window during a run. Not a test: it judges nothing.
 #include "core/clsLog.h"
 #include "core/modMain.h"
@@ -11,12 +12,16 @@
 #include "ui/frmAbout.h"
 #include "ui/frmDialog.h"
 #include "ui/frmMain.h"
+#include "ui/frmEditTrack.h"
 #include "ui/frmProgress.h"
 #include "ui/frmSplash.h"
 #include "ui/frmTetris.h"
 #include "ui/frmWelcome.h"
 #include <QLabel>
 #include <QTemporaryDir>
+#include "ui/frmSelectTrack.h"
+#include "ui/frmTitle.h"
+#include "model/clsTitle.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -100,6 +105,42 @@ int main(int argc, char** argv)
     });
     w.flTitles->setSelectedItem(0);
     w.removeSelectedTitle();
+
+    // The title dialog's five pages, the stream picker and the track editor.
+    frmSelectTrack::Load();
+    frmTitle::Load();
+    frmEditTrack::Load();
+    {
+        const auto title = project->Titles.Item(0);
+        title->audioTracks.Item(0)->Sources.Add(title->audioTracks.Item(0)->Sources.Item(0));
+        frmTitle::Window& t = *frmTitle::window;
+        t.Setup(0);
+        t.move(120, 120);
+        t.show();
+        const char* pages[] = {"title-general", "title-chapters", "title-videos", "title-audio", "title-subtitles"};
+        for (int i = 0; i < 5; ++i) {
+            t.flTitleOptions->setSelectedItem(i);
+            shoot(QString::fromLatin1(pages[i]));
+        }
+        t.hide();
+        const auto source = testSupport::recordedSource(QStringLiteral("/home/user/Videos/Concert with three tracks.mkv"), 5400,
+                                                        {testSupport::videoStream(), testSupport::audioStream(QStringLiteral("ac3"), 6, 448),
+                                                         testSupport::audioStream(QStringLiteral("ac3"), 2, 192),
+                                                         testSupport::audioStream(QStringLiteral("mp2"), 2, 224)});
+        frmSelectTrack::window->Setup(source);
+        frmSelectTrack::window->move(200, 200);
+        frmSelectTrack::window->show();
+        shoot(QStringLiteral("select-track"));
+        frmSelectTrack::window->hide();
+        frmEditTrack::window->Setup(title->audioTracks.Item(0));
+        frmEditTrack::window->move(200, 200);
+        frmEditTrack::window->show();
+        shoot(QStringLiteral("edit-track"));
+        frmEditTrack::window->hide();
+    }
+    frmEditTrack::Unload();
+    frmTitle::Unload();
+    frmSelectTrack::Unload();
 
     // The progress window during a run.
     w.Hide();

@@ -1,4 +1,5 @@
 #include "ui/frmTetris.h"
+#include "ui/inputBox.h"
 #include "core/clsBinaryFile.h"
 #include "core/modMain.h"
 #include "support/testSupport.h"
@@ -18,6 +19,20 @@ using frmTetris::Window;
 // The random number that picks the piece p, and a colour.
 double pieceNumber(int p) { return (p + 0.5) / 7; }
 
+// The name question as a player answers it, window-modal and later: the answer comes at once.
+struct scriptedNameBox : iInputBox {
+    QString ask(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    void askLater(QWidget* owner, const QString& prompt, const QString& title, const QString&,
+                  std::function<void(const QString&)> answer) override
+    {
+        EXPECT_EQ(owner, frmTetris::window ? frmTetris::window.get() : owner);
+        asked << prompt + u'|' + title;
+        answer(typedName);
+    }
+    QStringList asked;
+    QString typedName;
+};
+
 class tetrisGame : public ::testing::Test {
 protected:
     tetrisGame()
@@ -33,15 +48,13 @@ protected:
             return n;
         };
         w->waitMs = [this](int ms) { waits.push_back(ms); };
-        w->askName = [this](const QString& prompt, const QString& title, std::function<void(const QString&)> done) {
-            asked << prompt + u'|' + title;
-            done(typedName);
-        };
+        inputBox::install(&nameBox);
         w->showList = [this](const QString& text) { lists << text; };
     }
     ~tetrisGame() override
     {
         w.reset();
+        inputBox::install(nullptr);
         dataPath = savedDataPath_;
     }
     // A new game whose falling piece is `piece` and whose next one is `next`.
@@ -67,8 +80,10 @@ protected:
     std::unique_ptr<Window> w;
     std::deque<double> numbers;
     std::vector<int> waits;
-    QStringList asked, lists;
-    QString typedName;
+    scriptedNameBox nameBox;
+    QStringList& asked = nameBox.asked;
+    QString& typedName = nameBox.typedName;
+    QStringList lists;
 };
 
 TEST_F(tetrisGame, firstPositionsOfTheSevenPieces)
