@@ -260,7 +260,7 @@ TEST_F(UtilTools, isGraphicalSubtitleLooksAtTheFirst10240Bytes)
         const char* what;
     } cases[] = {
         {QByteArray("\xFF\xFE" "1\0\n\0", 6), false, "UTF-16 little-endian with its mark"},
-        {QByteArray("\xFE\xFF\0" "1\0\n", 6), true, "UTF-16 big-endian"},
+        {QByteArray("\xFE\xFF\0" "1\0\n", 6), false, "UTF-16 big-endian with its mark"},
         {"", false, "empty"},
         {"1\r\n00:00:01,000 --> 00:00:02,000\r\nH\xC3\xA9llo\r\n", false, "SubRip text"},
         {QByteArray("\x00\x00\x01\xBA", 4), true, "MPEG pack header"},
