@@ -5,6 +5,7 @@
 #include "support/testSupport.h"
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -423,6 +424,34 @@ TEST_F(highScores, theListText)
     EXPECT_EQ(lines[2], QStringLiteral("Ann") + QString(29, u' ') + QStringLiteral("\t12345"));
     EXPECT_EQ(lines[11].section(u'\t', 1), QStringLiteral("1"));
     EXPECT_EQ(lines[12], QString());
+}
+
+} // namespace
+
+namespace {
+
+// With the real name box: it opens over the game without blocking, and closing it starts no new game.
+TEST_F(tetrisGame, closingTheGamesOwnBoxesStartsNoNewGame)
+{
+    inputBox::install(inputBox::qtInputBox());
+    w->show();
+    w->gameScore = 9500;
+    w->cmdChicken->click();
+    w->tick();
+    QInputDialog* box = w->findChild<QInputDialog*>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    box->setTextValue(QStringLiteral("Ann"));
+    box->accept();
+    QApplication::processEvents();
+    EXPECT_EQ(w->highScores[1].name, QStringLiteral("Ann").leftJustified(32));
+    EXPECT_FALSE(w->gameRunning);
+    EXPECT_EQ(w->gameScore, 9500) << "no new game";
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->gameRunning);
+    w->hide();
 }
 
 } // namespace
