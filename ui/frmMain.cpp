@@ -1,5 +1,7 @@
 #include "ui/frmMain.h"
 #include "core/appInfo.h"
+#include "ui/frmAbout.h"
+#include "ui/modModal.h"
 #include "core/clsBurnerDevice.h"
 #include "core/clsBurnerDeviceEnum.h"
 #include "core/clsCommonDialog.h"
@@ -224,9 +226,13 @@ Window::Window()
     QAction* guideButton = addButton(tlbMain, QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("Guide (F1)"));
     QAction* aboutButton = addButton(tlbMain, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("About"));
     QAction* updateButton = addButton(tlbMain, QStringLiteral("update"), QStringLiteral("Update"), QStringLiteral("Check for a newer version"));
-    // Their windows come later: the menu chooser and About stay greyed until then.
-    for (QAction* waiting : {menusButton, aboutButton})
+    // Its window comes later: the menu chooser stays greyed until then.
+    for (QAction* waiting : {menusButton})
         waiting->setEnabled(false);
+    connect(aboutButton, &QAction::triggered, this, [] {
+        if (frmAbout::window)
+            modModal::showModal(frmAbout::window.get());
+    });
     newButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     saveButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -1,4 +1,5 @@
 #include "ui/frmProgress.h"
+#include "ui/frmTetris.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
@@ -222,8 +223,6 @@ Window::Window() : bar_(nullptr)
     tlbActions->addAction(trayIcon(), before + QStringLiteral("Minimize to tray") + after);
     tlbActions->addSeparator();
     tlbActions->addAction(gameIcon(), before + QStringLiteral("Entertain me") + after);
-    // The game comes with its own window; until then there is nothing to open.
-    toolbarButton(4)->setEnabled(false);
     connect(tlbActions, &QToolBar::actionTriggered, this, &Window::toolbarClick);
 
     lblProcPriority = label(this, QStringLiteral("Process priority"), 0, 0, 100);
@@ -446,6 +445,14 @@ void Window::toolbarClick(QAction* button)
         break;
     case 2:
         minimizeToTray();
+        break;
+    case 4:
+        // Beside the run, not over it: the run goes on while the game is played.
+        if (frmTetris::window) {
+            frmTetris::window->show();
+            frmTetris::window->raise();
+            frmTetris::window->activateWindow();
+        }
         break;
     default:
         break;

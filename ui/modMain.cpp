@@ -22,9 +22,11 @@
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
 #include "ui/frmAdvOptsVideo.h"
+#include "ui/frmAbout.h"
 #include "ui/frmDialog.h"
 #include "ui/frmEncodeError.h"
 #include "ui/frmProgress.h"
+#include "ui/frmSplash.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
 #include "ui/frmProjectSettings.h"
@@ -34,12 +36,16 @@
 #include "ui/frmStatus.h"
 #include "ui/frmSubPreview.h"
 #include "ui/frmSubtitle.h"
+#include "ui/frmTetris.h"
+#include "ui/frmWelcome.h"
+#include "ui/modModal.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
 #include "platform/terminationSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -64,6 +70,16 @@ void log(const QString& text, int indent = 0)
 {
     if (mainLog)
         mainLog->Add(text, indent);
+}
+
+// True when no settings file existed at start-up: the welcome window greets the run.
+bool firstRun = false;
+
+// The splash never covers a message of start-up, nor the windows once they are placed.
+void hideSplash()
+{
+    if (frmSplash::window)
+        frmSplash::window->hide();
 }
 
 // Set by start-up, cleared by the first shut-down: shut-down runs once, whoever calls it.
@@ -104,6 +120,7 @@ void releaseClasses()
 
 void unloadForms()
 {
+    frmSplash::Unload();
     // The dialogs are the main window's children: they go before it.
     frmSelectTrack::Unload();
     frmTitle::Unload();
@@ -117,6 +134,9 @@ void unloadForms()
     frmProjectSettings::Unload();
     frmAdvOptsVideo::Unload();
     frmSubPreview::Unload();
+    frmWelcome::Unload();
+    frmTetris::Unload();
+    frmAbout::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -262,6 +282,11 @@ bool startUp(const QString& commandLine)
     if (cpuInfo->hasMMX())
         log(QStringLiteral("Supports MMX extensions"), 1);
 
+    frmSplash::Load();
+    frmSplash::window->show();
+    frmSplash::window->repaint();
+    frmSplash::window->fadeIn();
+
     log(QStringLiteral("Initializing dictionaries..."));
     const std::pair<std::shared_ptr<Dictionary>*, const char*> dictionaries[] = {
         {&langCodes, "langcodes"},   {&countries, "countries"},     {&codePages, "codepages"},
@@ -283,7 +308,7 @@ bool startUp(const QString& commandLine)
     modUtil::initDefaults();
     log(QStringLiteral("Loading configuration file"), 1);
     const QString settingsFile = dataPath + QStringLiteral("vorlan.cfg");
-    const bool firstRun = !QFileInfo::exists(settingsFile);
+    firstRun = !QFileInfo::exists(settingsFile);
     if (!firstRun)
         configuration->LoadConfiguration(settingsFile);
     log(QStringLiteral("Validating configuration"), 1);
@@ -307,6 +332,7 @@ bool startUp(const QString& commandLine)
     if (switches.Exists(QStringLiteral("load"))) {
         log(QStringLiteral("Loading project from command line..."));
         if (!project->unSerialize(switches.Item(QStringLiteral("load")).toText())) {
+            hideSplash();
             frmDialog::Display(QStringLiteral("Could not load project file."), 33);
             shutDown(true);
             // Whatever started the program with this project must not take the end for success.
@@ -316,9 +342,12 @@ bool startUp(const QString& commandLine)
     }
 
     frmStatus::Load();
+    frmWelcome::Load();
+    frmTetris::Load();
     frmSubtitle::Load();
     frmProgress::Load();
     frmEncodeError::Load();
+    frmAbout::Load();
     frmProjectSettings::Load();
     frmSelectTrack::Load();
     frmTitle::Load();
@@ -331,6 +360,8 @@ bool startUp(const QString& commandLine)
                             static_cast<QWidget*>(frmEditTrack::window.get())})
         dialog->setParent(frmMain::window.get(), dialog->windowFlags());
     modUtil::applySystemFont();
+    frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
+                                                            : frmDialog::bannerPicture(false));
 
     readPlacement();
 
@@ -338,11 +369,14 @@ bool startUp(const QString& commandLine)
     if (!QFileInfo(lastFolder).isDir())
         lastFolder = appPath;
     commonDialog->setLastFolder(lastFolder);
+    frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
+    hideSplash();
     return true;
 }
 
 void startupFailure(const clsError& error, int lastError)
 {
+    hideSplash();
     frmDialog::Display(QStringLiteral("An error occured during startup. Number ") + QString::number(error.Number()) +
                            QStringLiteral(" from ") + error.Source() + QStringLiteral(":\r\n") + error.Description() +
                            QStringLiteral("\r\nLast DLL error: ") + QString::number(lastError),
@@ -379,6 +413,8 @@ bool Main(const QString& commandLine)
     }
     log(QStringLiteral("Displaying main form."));
     frmMain::window->Show();
+    if (firstRun)
+        modModal::showModal(frmWelcome::window.get());
     return true;
 }
 

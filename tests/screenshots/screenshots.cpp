@@ -9,6 +9,7 @@
 #include "render/clsGDIImage.h"
 #include "support/projectFixture.h"
 #include "ui/ctlFancyList.h"
+#include "ui/frmAbout.h"
 #include "ui/frmDialog.h"
 #include "ui/frmEncodeError.h"
 #include "support/testSupport.h"
@@ -16,6 +17,11 @@
 #include "ui/frmMain.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmProgress.h"
+#include "ui/frmSplash.h"
+#include "ui/frmTetris.h"
+#include "ui/frmWelcome.h"
+#include <QLabel>
+#include <QTemporaryDir>
 #include "ui/frmSelectTrack.h"
 #include "ui/frmTitle.h"
 #include "model/clsTitle.h"
@@ -166,6 +172,47 @@ int main(int argc, char** argv)
     });
     frmEncodeError::window->showModal();
     frmEncodeError::Unload();
+    frmProgress::window->hide();
+
+    // The small windows: the splash, the About window with its credits moving, the welcome window
+    // and a game in progress. The game's high scores stay in a folder of their own.
+    QTemporaryDir gameData;
+    dataPath = gameData.path() + u'/';
+    frmSplash::Load();
+    frmSplash::window->show();
+    frmSplash::window->fadeIn();
+    shoot(QStringLiteral("splash"));
+    frmSplash::window->hide();
+    frmAbout::Load();
+    frmAbout::window->lblDebugFlags->setText(QStringLiteral("32"));
+    frmAbout::window->show();
+    for (int i = 0; i < 60; ++i)
+        frmAbout::window->scrollStep();
+    shoot(QStringLiteral("about"));
+    frmAbout::window->hide();
+    frmWelcome::Load();
+    frmWelcome::window->imgTop->setPixmap(frmDialog::bannerPicture(false));
+    frmWelcome::window->show();
+    shoot(QStringLiteral("welcome"));
+    frmWelcome::window->hide();
+    frmTetris::Load();
+    frmTetris::Window& game = *frmTetris::window;
+    game.show();
+    game.tGame->stop();
+    for (int r = 20; r < 25; ++r)
+        for (int c = 0; c < 13; ++c)
+            if ((c + r) % 5)
+                game.cellColors[c][r] = qRgb(154 + 4 * c, 115 + 3 * c, 0);
+    for (int i = 0; i < 6; ++i)
+        game.movePiece(0, 1);
+    game.gameScore = 1640;
+    game.lblScore->setText(QStringLiteral("1640"));
+    game.drawField();
+    shoot(QStringLiteral("game"));
+    frmTetris::window.reset();
+    frmWelcome::Unload();
+    frmAbout::Unload();
+    frmSplash::Unload();
 
     frmProgress::Unload();
     frmMain::Unload();

@@ -1,8 +1,10 @@
 #include "ui/frmProgress.h"
+#include "ui/frmTetris.h"
 #include "core/modMessages.h"
 #include "core/modPipes.h"
 #include "encode/encodeTestSupport.h"
 #include "encode/modEncode.h"
+#include "support/testSupport.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -90,7 +92,7 @@ TEST_F(progressWindow, setupPreparesTheWindowForANewRun)
     EXPECT_EQ(w.toolbarButton(2)->text(), QStringLiteral("        Minimize to tray  "));
     EXPECT_TRUE(w.toolbarButton(3)->isSeparator());
     EXPECT_EQ(w.toolbarButton(4)->text(), QStringLiteral("        Entertain me  "));
-    EXPECT_FALSE(w.toolbarButton(4)->isEnabled());
+    EXPECT_TRUE(w.toolbarButton(4)->isEnabled());
     EXPECT_EQ(w.lblFinalize->text(), QStringLiteral("Finalize"));
 
     w.cmbWhenDone->setCurrentIndex(2);
@@ -225,4 +227,18 @@ TEST(progressClock, elapsedTimeSurvivesTheTickWrap)
     EXPECT_EQ(frmProgress::tickDifference(0, 0xFFFFFFFFu), 1u);
 }
 
+}
+
+TEST_F(progressWindow, entertainMeShowsTheGameBesideTheRun)
+{
+    const QString savedDataPath = dataPath;
+    testSupport::TempFolder data;
+    dataPath = data.path();
+    frmTetris::window = std::make_unique<frmTetris::Window>();
+    w.tlbActions->actions().at(3)->trigger();
+    EXPECT_TRUE(frmTetris::window->isVisible());
+    EXPECT_FALSE(frmTetris::window->isModal());
+    EXPECT_TRUE(frmTetris::window->gameRunning);
+    frmTetris::window.reset();
+    dataPath = savedDataPath;
 }

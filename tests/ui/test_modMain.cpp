@@ -9,11 +9,14 @@
 #include "render/clsGDIImage.h"
 #include "support/testSupport.h"
 #include "ui/frmMain.h"
+#include "ui/frmWelcome.h"
 #include "ui/modMain.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testSupport::TempFolder;
@@ -44,6 +47,7 @@ QString runPattern(const QString& data, const QString& temp)
                                      "    \\d+ Logical CPUs\r\n"
                                      "(    Supports 3DNow! extensions\r\n)?"
                                      "(    Supports MMX extensions\r\n)?"
+                                     "Loading frmSplash...\r\n"
                                      "Initializing dictionaries...\r\n");
     for (const char* name : {"langcodes", "countries", "codepages", "audiomaps", "videomaps", "mmcprofiles",
                              "mmcfeatures", "colorspaces"})
@@ -63,9 +67,12 @@ QString runPattern(const QString& data, const QString& temp)
                               "Loading noThumbnail image...\r\n"
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
+                              "Loading frmWelcome...\r\n"
+                              "Loading frmTetris...\r\n"
                               "Loading frmSubtitle...\r\n"
                               "Loading frmProgress...\r\n"
                               "Loading frmEncodeError...\r\n"
+                              "Loading frmAbout...\r\n"
                               "Loading frmProjectSettings...\r\n"
                               "Loading frmSelectTrack...\r\n"
                               "Loading frmTitle...\r\n"
@@ -127,6 +134,13 @@ QStringList madeIn(const TempFolder& folder)
 // window ends it the normal way.
 bool startAndClose(const QString& commandLine)
 {
+    // A first run greets the person with the welcome window, which waits for its Close.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (frmWelcome::window && frmWelcome::window->isVisible())
+            frmWelcome::window->cmdClose->click();
+    });
+    closer.start(20);
     if (!modMain::Main(commandLine))
         return false;
     frmMain::window->close();
@@ -410,6 +424,9 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     EXPECT_TRUE(log.contains("Creating blank project...\r\nLoading project from command line...\r\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("Message: Could not load project file.\r\nSaving configuration...\r\n")) << log.toStdString();
     EXPECT_TRUE(QFileInfo::exists(data.file("vorlan.cfg")));
+    // The splash came and went without a word from the platform, and no welcome waited.
+    EXPECT_TRUE(log.contains("Loading frmSplash...\r\n")) << log.toStdString();
+    EXPECT_FALSE(run.errors.contains("opacity", Qt::CaseInsensitive)) << run.errors.toStdString();
 
     // A project file of the settings alone loads, and start-up goes on.
     testSupport::writeBytes(files.file("version.txt"), "1");
