@@ -214,9 +214,9 @@ bool unzipFile(const QString& archivePath, const QString& folderPath, const QReg
         return false;
     }
     // -tzip: without it the archiver would open any kind of archive under the name.
-    runArchiver({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
-                 QStringLiteral("-o") + QDir(folderPath).absolutePath()});
-    if (!folderHoldsMembers(folderPath, members)) {
+    if (!runArchiver({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
+                      QStringLiteral("-o") + QDir(folderPath).absolutePath()}) ||
+        !folderHoldsMembers(folderPath, members)) {
         logLine(QStringLiteral("Archive refused: ") + archive, 0);
         return false;
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class clsMenuTemplate;
+
 // The open project: its settings, its titles in disc order, the menus of its menu system and the
 // cache of the source files its titles use. There is one, the global project; "New project" resets
 // it and "Open project" reloads it. Switches hold 1 for on and 0 for off; a choice holds the 0-based
@@ -96,8 +98,20 @@ public:
     // KiB of the titles' video when the average rate is avgRate.
     int32_t getVideoSize(int32_t avgRate) const;
 
+    // The menu system, built from an opened template's menus by name and defined beside the menu
+    // types (render/clsProjectMenus.cpp). generateMenus makes Menus anew, the root menu "title" and
+    // the title-select pages "titleselect_" 1, 2..., and each title's menus; it raises -1 from
+    // "generateMenus" for a template whose title menu cannot show the titles.
+    void generateMenus(const Dictionary& Templates);
+    // Renders every project menu, then every title menu.
+    void renderMenus(clsMenuTemplate& Template);
+    // From the 768 x 576 canvas to 720 x menuHeight.
+    void rescaleMenus();
+    // Writes every menu's files; false at the first menu that fails. Then deletes the menus'
+    // pictures (PNG) and nothing else.
+    bool generateMenuFiles();
     // The menu system's part of the authoring file: <vmgm> with the first-play program that jumps
-    // to the title in g0, and the menus (render/clsProjectMenus.cpp).
+    // to the title in g0, and the menus' program chains.
     QString generateAuthorData() const;
 
     // The project file (projectFile.cpp). Writes the project; true when the new file is in place,

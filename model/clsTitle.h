@@ -71,6 +71,10 @@ public:
     // kbit/s: the tracks' target rates added.
     int32_t audioBitRate() const;
 
+    // Makes Menus anew: "audio" and "subtitle" from the template's "audioMenu" and "subtitleMenu",
+    // with a button a track or subtitle the title has, and the captions replaced
+    // (render/clsProjectMenus.cpp).
+    void generateMenus(const Dictionary& Templates, const Dictionary& Captions);
     // The title's <titleset> element of the authoring file; titleIndex is its 0-based place in the
     // project, which names its files and decides what plays after it (render/clsProjectMenus.cpp).
     QString generateAuthorData(int32_t titleIndex) const;

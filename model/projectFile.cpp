@@ -156,6 +156,14 @@ int32_t readVersion(const QString& fileName)
     return whole ? version : 0;
 }
 
+// Why a project file could not be written or read, for the main log; the caller reports the
+// failure itself.
+void logError(const QString& path, const clsError& error)
+{
+    if (mainLog)
+        mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
+}
+
 // What a load replaces, kept aside until the file has been read whole.
 struct projectState {
     Dictionary settings;
@@ -230,7 +238,7 @@ bool clsProject::Serialize(const QString& myFileName)
     try {
         store.SaveConfiguration(folder.filePath(QStringLiteral("project.cfg")), QStringLiteral("\r\n"), true);
     } catch (const clsError& error) {
-        mainLog->Add(error.message(), 1);
+        logError(target, error);
         return false;
     }
     if (!modUtil::zipFolder(target, work.path()))
@@ -259,7 +267,7 @@ bool clsProject::unSerialize(const QString& myFileName)
     try {
         store.LoadConfiguration(settingsFile);
     } catch (const clsError& error) {
-        mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
+        logError(path, error);
         return false;
     }
 
@@ -337,7 +345,7 @@ bool clsProject::unSerialize(const QString& myFileName)
             ++i;
         }
     } catch (const clsError& error) {
-        mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
+        logError(path, error);
         readSettings(*this, std::make_shared<Dictionary>(saved.settings));
         Titles = saved.titles;
         sourceCache = saved.cache;

@@ -1,11 +1,21 @@
-// The project's and its titles' parts of the authoring file (dvdauthor.xml): the video manager with
-// its first-play program and menus, and one titleset per title. They live beside the menu types
-// because the menu program chains take their button lines from the menus.
+// The menus of the project and its titles (built from a template, rendered, rescaled and written
+// out) and their parts of the authoring file (dvdauthor.xml): the video manager with its first-play
+// program and menus, and one titleset per title. These members of the model live beside the menu
+// types they drive.
+#include "core/clsDebug.h"
+#include "core/clsError.h"
 #include "core/modMain.h"
 #include "core/modStrings.h"
 #include "model/clsChapterList.h"
 #include "model/clsProject.h"
 #include "model/clsTitle.h"
+#include "render/clsGDIImage.h"
+#include "render/clsMenu.h"
+#include "render/clsMenuButton.h"
+#include "render/clsMenuObject.h"
+#include "render/clsMenuTemplate.h"
+#include "render/modUtilPictures.h"
+#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -16,15 +26,104 @@ constexpr int32_t maxChapterCount = 200;
 
 bool hasMenus() { return project->menuTemplateName != u"None"; }
 
-// The langCodes code of a language position; a position the list does not hold reads as the default.
-QString languageCode(int32_t position)
+// The langCodes entry of a language position, its code or its name; a position the list does not
+// hold reads as the default language.
+QString language(int32_t position, bool name)
 {
     if (!langCodes)
         return QString();
-    const QStringList codes = langCodes->Keys();
-    if (position < 0 || position >= codes.size())
+    if (position < 0 || position >= langCodes->Count())
         position = defaultLanguage;
-    return position < codes.size() ? codes[position] : QString();
+    if (position >= langCodes->Count())
+        return QString();
+    const auto& entry = langCodes->entries()[position];
+    return name ? entry.second.toText() : entry.first;
+}
+
+QString languageCode(int32_t position) { return language(position, false); }
+
+[[noreturn]] void refuseTemplate(const QString& description) { throw clsError(-1, QStringLiteral("generateMenus"), description); }
+
+// The template's menu of that name; a template without it cannot make the menus.
+const clsMenu& templateMenu(const Dictionary& Templates, const QString& name)
+{
+    const auto menu = Templates.Item(name).objectAs<clsMenu>();
+    if (!menu)
+        refuseTemplate(QStringLiteral("The template has no menu ") + name + u'.');
+    return *menu;
+}
+
+std::shared_ptr<clsMenu> copyOfMenu(const clsMenu& menu)
+{
+    auto copy = std::make_shared<clsMenu>();
+    copy->copyFrom(menu);
+    return copy;
+}
+
+std::shared_ptr<clsMenuButton> addButton(clsMenu& menu, const QString& key, const QString& action)
+{
+    auto button = std::make_shared<clsMenuButton>();
+    button->Action = action;
+    menu.Buttons.Add(key, button);
+    return button;
+}
+
+std::shared_ptr<clsMenu> menuAt(const Dictionary& menus, qsizetype position) { return menus.entries()[position].second.objectAs<clsMenu>(); }
+
+// A menu key up to its first "_": the entry name of its program chain.
+QString entryName(const QString& key) { return key.section(u'_', 0, 0); }
+
+// A menu's program chain of the authoring file: its buttons and its finished menu file.
+QString menuChain(const QString& opening, const clsMenu& menu, const QString& menuFile)
+{
+    return opening + QStringLiteral("\r\n") + menu.generateAuthorData() + QStringLiteral("<vob file=\"") + modStrings::escapeXML(menuFile) +
+           QStringLiteral("\" pause=\"inf\" />\r\n</pgc>\r\n");
+}
+
+// The finished menu file of the menu at position i: the name its generateFiles writes.
+QString finishedMenuFile(const QString& preFix, int32_t i, int32_t titleIndex)
+{
+    return clsMenu::baseName(preFix, titleIndex) + QString::number(i) + QStringLiteral("d.mpg");
+}
+
+// The picture of a title's slot on a title-select page: its first video's thumbnail in its display
+// shape, or the picture for a video without one.
+std::shared_ptr<clsGDIImage> slotPicture(const clsTitle& title)
+{
+    const auto& video = title.Videos.Item(0);
+    const auto thumbnail = video->Thumbnail();
+    if (thumbnail)
+        return modUtil::letterboxImage(thumbnail.get(), thumbnail->Width(), thumbnail->Height(), video->PAR);
+    auto picture = std::make_shared<clsGDIImage>();
+    picture->copyFrom(noThumbnailImage.get(), -1);
+    picture->Resize(192, 144, 32);
+    return picture;
+}
+
+// A title's audio or subtitle menu: the objects that stand for a track the title has get its
+// language and a button; the others are no longer a track's.
+void fillTrackMenu(clsMenu& menu, const clsTitle& title, int32_t clsMenuObject::*id, const QList<int32_t>& languages,
+                   const QString& keyPrefix, const std::function<QString(int32_t)>& action)
+{
+    for (const auto& entry : menu.Objects.entries()) {
+        const auto obj = entry.second.objectAs<clsMenuObject>();
+        if (obj->Text == u"%titleTitle%")
+            obj->Text = title.Name;
+        const int32_t n = (*obj).*id;
+        if (n == 0)
+            continue;
+        if (n < 1 || n > languages.size()) {
+            (*obj).*id = 0;
+            continue;
+        }
+        obj->Text = language(languages[n - 1], true);
+        // Objects of one track (a picture and its text) share its button.
+        const QString key = keyPrefix + QString::number(n);
+        auto button = menu.button(key);
+        if (!button)
+            button = addButton(menu, key, action(n));
+        button->addSurface(*obj);
+    }
 }
 
 QString number(int32_t n) { return QString::number(n); }
@@ -103,6 +202,16 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
 {
     const QString destination = modStrings::escapeXML(project->destinationDir);
     QString text = QStringLiteral("<titleset>");
+    if (hasMenus()) {
+        text += QStringLiteral("<menus><video aspect=\"") + (project->WideMenu ? QStringLiteral("16:9") : QStringLiteral("4:3")) +
+                QStringLiteral("\" format=\"") +
+                (project->targetFormat != 0 && project->targetFormat != 3 ? QStringLiteral("ntsc") : QStringLiteral("pal")) +
+                QStringLiteral("\" />");
+        for (qsizetype i = 0; i < Menus->Count(); ++i)
+            text += menuChain(QStringLiteral("<pgc entry=\"") + entryName(Menus->entries()[i].first) + QStringLiteral("\">"),
+                              *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("title"), int32_t(i), titleIndex));
+        text += QStringLiteral("</menus>");
+    }
     text += QStringLiteral("<titles>");
     for (const auto& track : audioTracks)
         text += QStringLiteral("<audio lang=\"") + languageCode(track->Language) + QStringLiteral("\" format=\"ac3\" channels=\"") +
@@ -129,11 +238,169 @@ QString clsProject::generateAuthorData() const
     QString text = QStringLiteral("<vmgm><fpc>");
     for (int32_t n = 1; n <= Titles.Count(); ++n)
         text += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
-    text += hasMenus() && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
+    const bool menus = menuTemplateName != u"None";
+    text += menus && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
     text += QStringLiteral("</fpc><menus lang=\"en\">");
     text += WideMenu ? QStringLiteral("<video aspect=\"16:9\" ") : QStringLiteral("<video aspect=\"4:3\" ");
     text += targetFormat == 1 || targetFormat == 2 ? QStringLiteral("format=\"ntsc\"") : QStringLiteral("format=\"pal\"");
     text += QStringLiteral(" />");
+    if (menus) {
+        for (qsizetype i = 0; i < Menus->Count(); ++i) {
+            const QString key = Menus->entries()[i].first;
+            const QString opening = entryName(key) == u"title" ? QStringLiteral("<pgc entry=\"title\">") : QStringLiteral("<pgc>");
+            text += menuChain(opening, *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("root"), int32_t(i), -1));
+        }
+    }
     text += QStringLiteral("</menus></vmgm>");
     return text;
+}
+
+void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Captions)
+{
+    Menus = Dictionary::create();
+    const auto audio = copyOfMenu(templateMenu(Templates, QStringLiteral("audioMenu")));
+    const auto subtitle = copyOfMenu(templateMenu(Templates, QStringLiteral("subtitleMenu")));
+    Menus->Add(QStringLiteral("audio"), audio);
+    Menus->Add(QStringLiteral("subtitle"), subtitle);
+
+    QList<int32_t> audioLanguages, subtitleLanguages;
+    for (const auto& track : audioTracks)
+        audioLanguages << track->Language;
+    for (const auto& sub : Subtitles)
+        subtitleLanguages << sub->Language;
+    // DVD audio streams count from 0; subpicture stream j is shown with j + 64.
+    fillTrackMenu(*audio, *this, &clsMenuObject::audioID, audioLanguages, QStringLiteral("Audio"),
+                  [](int32_t n) { return QStringLiteral("audio = ") + number(n - 1) + QStringLiteral("; resume;"); });
+    fillTrackMenu(*subtitle, *this, &clsMenuObject::subID, subtitleLanguages, QStringLiteral("Sub"),
+                  [](int32_t n) { return QStringLiteral("subtitle = ") + number(n + 63) + QStringLiteral("; resume;"); });
+    for (const auto& entry : Menus->entries()) {
+        const auto menu = entry.second.objectAs<clsMenu>();
+        menu->replaceCaptions(Captions);
+        menu->generateButtons();
+    }
+}
+
+void clsProject::generateMenus(const Dictionary& Templates)
+{
+    Dictionary captions;
+    captions.Add(QStringLiteral("%projectTitle%"), Title);
+    Menus = Dictionary::create();
+    Menus->Add(QStringLiteral("title"), copyOfMenu(templateMenu(Templates, QStringLiteral("mainMenu"))));
+
+    // Pages are turned with these two; a template without them cannot page its titles.
+    const clsMenu& titleMenu = templateMenu(Templates, QStringLiteral("titleMenu"));
+    if (!titleMenu.object(QStringLiteral("buttonNext")) || !titleMenu.object(QStringLiteral("buttonPrevious")))
+        refuseTemplate(QStringLiteral("The template's title menu cannot show the titles."));
+
+    const int32_t titles = Titles.Count();
+    int32_t placed = 0;
+    int32_t page = 0;
+    std::shared_ptr<clsMenu> menu;
+    do {
+        menu = copyOfMenu(titleMenu);
+        int32_t highest = 0;
+        for (const auto& entry : menu->Objects.entries()) {
+            const auto obj = entry.second.objectAs<clsMenuObject>();
+            if (obj->thumbID == 0)
+                continue;
+            const int32_t number = placed + obj->thumbID;
+            if (obj->thumbID < 0 || number > titles) {
+                obj->thumbID = 0;
+                obj->Text.clear();
+                obj->Image.clear();
+                obj->selectImage.clear();
+                continue;
+            }
+            const clsTitle& title = *Titles.Item(number - 1);
+            if (obj->typeName == u"text")
+                obj->Text = title.Name;
+            if (obj->typeName == u"image" && obj->Image.isEmpty()) {
+                obj->imageLD = slotPicture(title);
+                obj->imageRef = true;
+            }
+            // Buttons come from rising slot numbers: a slot repeated later shares its button.
+            if (obj->thumbID > highest) {
+                highest = obj->thumbID;
+                addButton(*menu, QStringLiteral("Thumb") + QString::number(obj->thumbID),
+                          QStringLiteral("g0 = ") + QString::number(number) + QStringLiteral("; jump vmgm fpc;"));
+            }
+        }
+        // A page that shows none of the titles left would be followed by the same page for ever.
+        if (highest == 0 && placed < titles)
+            refuseTemplate(QStringLiteral("The template's title menu cannot show the titles."));
+        if (page == 0)
+            menu->Objects.Remove(QStringLiteral("buttonPrevious"));
+        // While this page is made, Menus holds the root menu and the pages before it.
+        const int32_t here = Menus->Count() + 1;
+        for (const auto& entry : menu->Objects.entries()) {
+            const auto obj = entry.second.objectAs<clsMenuObject>();
+            const bool next = obj->Name == u"buttonNext";
+            if (!next && obj->Name != u"buttonPrevious")
+                continue;
+            addButton(*menu, obj->Name, QStringLiteral("jump vmgm menu ") + QString::number(next ? here + 1 : here - 1) + u';')
+                ->addSurface(*obj);
+        }
+        placed += highest;
+        ++page;
+        Menus->Add(QStringLiteral("titleselect_") + QString::number(page), menu);
+    } while (placed < titles);
+    menu->Objects.Remove(QStringLiteral("buttonNext"));
+    menu->Buttons.Remove(QStringLiteral("buttonNext"));
+
+    for (const auto& entry : Menus->entries()) {
+        const auto m = entry.second.objectAs<clsMenu>();
+        m->replaceCaptions(captions);
+        m->generateButtons();
+    }
+    for (const auto& title : Titles)
+        title->generateMenus(Templates, captions);
+}
+
+void clsProject::renderMenus(clsMenuTemplate& Template)
+{
+    const auto render = [&](const Dictionary& menus, const QString& kind) {
+        for (const auto& [key, value] : menus.entries()) {
+            if (debugLog)
+                debugLog->addLog(clsDebug::MENU, QStringLiteral("Starting rendering of ") + kind + QStringLiteral(" menu ") + key);
+            value.objectAs<clsMenu>()->Render(Template);
+        }
+    };
+    render(*Menus, QStringLiteral("Project"));
+    for (const auto& title : Titles)
+        render(*title->Menus, QStringLiteral("Title"));
+}
+
+void clsProject::rescaleMenus()
+{
+    const float modifX = 0.9375f;
+    const float modifY = static_cast<float>(menuHeight()) / 576.0f;
+    for (const auto& entry : Menus->entries())
+        entry.second.objectAs<clsMenu>()->Rescale(modifX, modifY);
+    for (const auto& title : Titles)
+        for (const auto& entry : title->Menus->entries())
+            entry.second.objectAs<clsMenu>()->Rescale(modifX, modifY);
+}
+
+bool clsProject::generateMenuFiles()
+{
+    QStringList pictures;
+    const auto generate = [&](clsMenu& menu, const QString& preFix, int32_t i, int32_t titleIndex) {
+        for (const QString& file : clsMenu::writtenFiles(preFix, i, titleIndex))
+            if (file.endsWith(QStringLiteral(".png")))
+                pictures << file;
+        return menu.generateFiles(preFix, i, titleIndex);
+    };
+    for (qsizetype i = 0; i < Menus->Count(); ++i)
+        if (!generate(*menuAt(*Menus, i), QStringLiteral("root"), int32_t(i), -1))
+            return false;
+    for (int32_t t = 0; t < Titles.Count(); ++t) {
+        const Dictionary& menus = *Titles.Item(t)->Menus;
+        for (qsizetype m = 0; m < menus.Count(); ++m)
+            if (!generate(*menuAt(menus, m), QStringLiteral("title"), int32_t(m), t))
+                return false;
+    }
+    // Only the menus' own pictures: a picture of the user's in the folder stays.
+    for (const QString& picture : pictures)
+        QFile::remove(picture);
+    return true;
 }

@@ -276,6 +276,15 @@ bool startUp(const QString& commandLine)
     log(QStringLiteral("Creating blank project..."));
     project = std::make_unique<clsProject>();
 
+    if (switches.Exists(QStringLiteral("load"))) {
+        log(QStringLiteral("Loading project from command line..."));
+        if (!project->unSerialize(switches.Item(QStringLiteral("load")).toText())) {
+            frmDialog::Display(QStringLiteral("Could not load project file."), 33);
+            shutDown(true);
+            return false;
+        }
+    }
+
     frmStatus::Load();
     frmProgress::Load();
     modUtil::applySystemFont();

@@ -166,11 +166,11 @@ TEST_F(UtilTools, unzipFileIsFalseWhenTheArchiverCannotStart)
     qputenv("PATH", dir.file("nowhere").toUtf8());
     appPath = dir.path();
     QDir().mkpath(dir.file("bin"));
-    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = file.txt\\n'\n/bin/rm \"$0\"\n");
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\nprintf -- '----------\\nPath = project.cfg\\nFolder = -\\nSize = 2\\n"
+                                    "Attributes =  -rw-r--r--\\n'\n/bin/rm \"$0\"\n");
     QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeBytes(dir.file("some.zip"), "PK");
-    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"),
-                                              QRegularExpression(QStringLiteral("^file\\.txt$")));
+    const bool unpacked = modUtil::unzipFile(dir.file("some.zip"), dir.file("out"), projectMembers);
     appPath = saved;
     qputenv("PATH", savedPath);
     EXPECT_FALSE(unpacked);

@@ -106,8 +106,7 @@ bool makeTitleFile(const QString& fileName, const QString& picture, float second
     const QString videoRate = QString::number(rate - 50) + u'k';
     const QString video = fileName + QStringLiteral(".m2v");
     runTool(QStringLiteral("ffmpeg"),
-            {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", picture + QStringLiteral(":duration=") + duration,
-             "-vcodec", "mpeg2video", "-r", "25", "-g", "12", "-bufsize", "1835008", "-aspect", "4:3", "-minrate", videoRate,
+            {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", picture, "-t", duration, "-vcodec", "mpeg2video", "-r", "25", "-g", "12", "-bufsize", "1835008", "-aspect", "4:3", "-minrate", videoRate,
              "-maxrate", videoRate, "-b:v", videoRate, "-sc_threshold", "-3000", "-an", "-f", "mpeg2video", video});
     QStringList streams = {video};
     for (qsizetype k = 0; k < trackChannels.size(); ++k) {

@@ -51,7 +51,7 @@ int runTool(const QString& program, const QStringList& args, const QStringList& 
             QString* output = nullptr);
 
 // Makes a multiplexed title file as the encoding run does: the lavfi picture (a source text such as
-// "testsrc2=size=352x288:rate=25") encoded to PAL MPEG-2 with the video stage's rate options at
+// "testsrc2=size=352x288:rate=25", cut to the seconds) encoded to PAL MPEG-2 with the video stage's rate options at
 // rate - 50 kbit/s, one AC-3 track at 192 kbit/s per entry of trackChannels, joined by mplex.
 // True when the file was written.
 bool makeTitleFile(const QString& fileName, const QString& picture, float seconds, int32_t rate,

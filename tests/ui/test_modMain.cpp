@@ -367,3 +367,29 @@ TEST(modMain, aPortableRunKeepsItsFoldersInTheProgramFolder)
     EXPECT_TRUE(QFileInfo::exists(programFolder.file("data/vorlan.cfg")));
     EXPECT_EQ(madeIn(home), QStringList());
 }
+
+TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
+{
+    TempFolder home, data, files;
+    testSupport::writeBytes(files.file("bad.vlproj"), "no archive");
+    ProgramRun run = runProgram({"-datapath", data.path(), "-load", files.file("bad.vlproj"), "-startunattended"}, home);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QString log = logText(data.file("vorlan.log"));
+    EXPECT_TRUE(log.contains("Creating blank project...\r\nLoading project from command line...\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Message: Could not load project file.\r\nSaving configuration...\r\n")) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data.file("vorlan.cfg")));
+
+    // A project file of the settings alone loads, and start-up goes on.
+    testSupport::writeBytes(files.file("version.txt"), "1");
+    testSupport::writeBytes(files.file("project.cfg"), "Title = \"Loaded\";\r\n");
+    QProcess zip;
+    zip.setWorkingDirectory(files.path());
+    zip.start("7za", {"a", "-tzip", files.file("good.vlproj"), "version.txt", "project.cfg"});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    run = runProgram({"-datapath", data.path(), "-load", files.file("good.vlproj"), "-startunattended"}, home);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    log = logText(data.file("vorlan.log"));
+    const qsizetype loading = log.indexOf("Loading project from command line...\r\n");
+    EXPECT_TRUE(loading > 0 && log.indexOf("Loading frmStatus...\r\n") > loading) << log.toStdString();
+    EXPECT_FALSE(log.contains("Could not load project file."));
+}

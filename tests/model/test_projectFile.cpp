@@ -1,0 +1,301 @@
+#include "core/clsTextFile.h"
+#include "model/clsTitle.h"
+#include "modelTestSupport.h"
+#include "render/clsGDIImage.h"
+#include "render/modStreamThumbs.h"
+#include <QDir>
+#include <QImage>
+
+using namespace modelTest;
+using testSupport::readBytes;
+using testSupport::TempFolder;
+using testSupport::writeBytes;
+
+namespace {
+
+class ProjectFile : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        modStreamThumbs::install();
+    }
+
+    int Display(const QString& message, int flags, bool notAgain) override
+    {
+        ModelTest::Display(message, flags, notAgain);
+        return flags == 36 ? answer : 1;
+    }
+
+    // Three sources, two of them used: the first title takes every stream of a file whose path holds
+    // a blank, ";", "=" and "{" (a thumbnail, a track delayed by 250 ms, a subtitle), the second the
+    // video of another file. The third source stays in the cache unused.
+    void buildProject()
+    {
+        QDir().mkpath(dir.file("my media; a=b {1}"));
+        odd = dir.file("my media; a=b {1}/clip one.mkv");
+        QFile::copy(media("small.mkv"), odd);
+        other = dir.file("other.mp4");
+        QFile::copy(media("ntsc.mp4"), other);
+        QFile::copy(media("film.mp4"), dir.file("unused.mp4"));
+        subtitle = dir.file("clip one.srt");
+        writeBytes(subtitle, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
+
+        const auto first = project->getSource(odd);
+        project->getSource(dir.file("unused.mp4"));
+        const auto second = project->getSource(other);
+        ASSERT_TRUE(first && second);
+        const auto title = project->addTitle();
+        ASSERT_TRUE(title->scanFile(first));
+        ASSERT_TRUE(title->Videos.Item(0)->Thumbnail());
+        title->Name = QStringLiteral("First; \"one\"");
+        title->audioTracks.Item(0)->Sources.Item(0)->setDelay(250);
+        title->Subtitles.Add(std::make_shared<clsSubtitle>());
+        title->Subtitles.Item(0)->fileName = subtitle;
+        project->addTitle()->addVideo(second, 0);
+        project->Title = QStringLiteral("My disc");
+        project->customSize = 4000;
+        project->overscanSize = 2.5f;
+    }
+
+    // project.cfg of a project file.
+    QString settingsOf(const QString& archive)
+    {
+        TempFolder out;
+        QProcess unzip;
+        unzip.start("7za", {"x", "-y", "-o" + out.path(), archive});
+        unzip.waitForFinished(30000);
+        return QString::fromUtf8(readBytes(out.file("project.cfg")));
+    }
+
+    // What a load must leave as it was when it fails.
+    QString state() const
+    {
+        QString text = project->Title + '|' + QString::number(project->customSize) + '|' + project->fileName + '|' +
+                       QString::number(project->Modified) + '|' + QString::number(project->nSources()) + '|';
+        for (const auto& title : project->Titles)
+            text += recordText(*title->Serialize());
+        return text;
+    }
+
+    TempFolder dir;
+    QString odd, other, subtitle;
+    int answer = 4;
+};
+
+// An archive of the folder's files made by the archiver itself, as a damaged or foreign file would be.
+QString archiveOf(const QString& folder, const QString& archive, const QStringList& members, const char* type = "-tzip")
+{
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start("7za", QStringList{"a", "-y", type, archive} + members);
+    zip.waitForFinished(30000);
+    EXPECT_TRUE(QFileInfo::exists(archive)) << zip.readAllStandardOutput().toStdString();
+    return archive;
+}
+
+}
+
+TEST_F(ProjectFile, aRoundTripGivesTheSameProjectWithoutAnalysingAgain)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+    EXPECT_EQ(project->fileName, saved);
+    const QString text = settingsOf(saved);
+    // Two sources, numbered in the order written; the unused one is left out.
+    clsConfiguration store;
+    store.LoadText(text);
+    EXPECT_EQ(store.Root(true)->Item("Sources").dictionary()->Keys(), (QStringList{"Source0", "Source1"}));
+    EXPECT_EQ(store.Root(true)->Keys().size(), 42);
+    EXPECT_FALSE(text.contains("unused.mp4"));
+    const QString before = state();
+    const auto thumbnail = project->Titles.Item(0)->Videos.Item(0)->Thumbnail();
+
+    project->Reset();
+    project->Modified = true;
+    const qsizetype logged = logLines().size();
+    messages.clear();
+    ASSERT_TRUE(project->unSerialize(saved));
+    EXPECT_EQ(messages, QStringList());
+    for (const QString& line : logLines().mid(logged))
+        EXPECT_FALSE(line.contains("Loading source ")) << line.toStdString();
+    EXPECT_EQ(state(), before.section('|', 0, 1) + '|' + saved + "|0|2|" + before.section('|', 5));
+    EXPECT_EQ(project->overscanSize, 2.5f);
+    const auto title = project->Titles.Item(0);
+    EXPECT_EQ(title->Videos.Item(0)->Source->fileName(), odd);
+    EXPECT_EQ(title->audioTracks.Item(0)->Sources.Item(0)->streamInfo()->Item("Delay").toLong(), 250);
+    EXPECT_EQ(title->Subtitles.Item(0)->fileName, subtitle);
+    const auto loaded = title->Videos.Item(0)->Thumbnail();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->hDC().size(), thumbnail->hDC().size());
+    EXPECT_FALSE(project->Titles.Item(1)->Videos.Item(0)->Thumbnail());
+
+    // Saved again over the old file, the same text.
+    ASSERT_TRUE(project->Serialize(saved));
+    EXPECT_EQ(settingsOf(saved), text);
+    EXPECT_EQ(QDir(tempPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(ProjectFile, aDamagedOrForeignArchiveLeavesTheProjectAsItWas)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+    project->Modified = true;
+    TempFolder parts;
+    QProcess unzip;
+    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
+    unzip.waitForFinished(30000);
+    const QString good = QString::fromUtf8(readBytes(parts.file("project.cfg")));
+
+    const auto withSettings = [&](const QString& name, const QString& text) {
+        TempFolder folder;
+        QFile::copy(parts.file("version.txt"), folder.file("version.txt"));
+        writeBytes(folder.file("project.cfg"), text.toUtf8());
+        return archiveOf(folder.path(), dir.file(name), {"version.txt", "project.cfg"});
+    };
+    QDir().mkpath(parts.file("inner"));
+    QFile::copy(parts.file("project.cfg"), parts.file("inner/project.cfg"));
+    QFile::link(parts.file("version.txt"), parts.file("inner/thumb0-0.bmp"));
+    writeBytes(parts.file("notes.txt"), "notes");
+    const QString tar = archiveOf(parts.path(), dir.file("foreign.tar"), {"version.txt", "project.cfg"}, "-ttar");
+    QFile::rename(tar, dir.file("foreign.vlproj"));
+    // The good settings with one change made to their tree.
+    const auto changed = [&](const QString& name, const std::function<void(Dictionary&)>& change) {
+        clsConfiguration store;
+        store.LoadText(good);
+        change(*store.Root(true));
+        return withSettings(name, store.Text("\r\n", true));
+    };
+
+    const struct {
+        QString archive;
+        const char* what;
+    } cases[] = {
+        {archiveOf(parts.file("inner"), dir.file("up.vlproj"), {"-spf", "../version.txt", "project.cfg"}), "a ../ member"},
+        {archiveOf(parts.file("inner"), dir.file("link.vlproj"), {"project.cfg", "thumb0-0.bmp"}), "a link"},
+        {archiveOf(parts.path(), dir.file("extra.vlproj"), {"version.txt", "project.cfg", "notes.txt"}), "an extra member"},
+        {dir.file("foreign.vlproj"), "a renamed tar"},
+        {withSettings("bad.vlproj", good + "Titles {"), "a project.cfg that does not parse"},
+        {changed("type.vlproj", [](Dictionary& root) { root.Item("Titles").dictionary()->setItem("Title1", int32_t(5)); }),
+         "a title record that is a number"},
+        {changed("source.vlproj", [](Dictionary& root) { root.Item("Sources").dictionary()->setItem("Source1", "x"); }),
+         "a source record that is a text"},
+        {changed("text.vlproj", [](Dictionary& root) { root.setItem("customSize", "big"); }), "a text for a number"},
+        {changed("overflow.vlproj", [](Dictionary& root) { root.setItem("keepFiles", int32_t(300)); }), "a switch over 255"},
+        {changed("twice.vlproj",
+                 [](Dictionary& root) {
+                     const auto sources = root.Item("Sources").dictionary();
+                     sources->Add("Source2", sources->Item("Source0"));
+                 }),
+         "the same path twice"},
+    };
+    for (const auto& c : cases) {
+        const QString before = state();
+        EXPECT_FALSE(project->unSerialize(c.archive)) << c.what;
+        EXPECT_EQ(state(), before) << c.what;
+        EXPECT_EQ(QDir(tempPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << c.what;
+    }
+    EXPECT_TRUE(project->unSerialize(withSettings("good.vlproj", good)));
+}
+
+TEST_F(ProjectFile, anOlderFileIsLoadedOnlyWhenTheUserSaysSo)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+    TempFolder parts;
+    QProcess unzip;
+    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
+    unzip.waitForFinished(30000);
+    const struct {
+        const char* version;   // nullptr: no version.txt
+        bool asked;
+    } cases[] = {{nullptr, true}, {"0", true}, {"1", false}, {"2", false}, {"x1", true}};
+    for (const auto& c : cases) {
+        if (c.version)
+            writeBytes(parts.file("version.txt"), c.version);
+        else
+            QFile::remove(parts.file("version.txt"));
+        const QString archive = archiveOf(parts.path(), dir.file(QStringLiteral("v%1.vlproj").arg(c.version ? c.version : "none")),
+                                          {"*"});
+        project->Reset();
+        const QString empty = state();
+        messages.clear();
+        answer = 8;
+        EXPECT_TRUE(project->unSerialize(archive)) << c.version;
+        EXPECT_EQ(messages.size(), c.asked ? 1 : 0) << c.version;
+        EXPECT_EQ(project->Titles.Count(), c.asked ? 0 : 2) << c.version;
+        if (c.asked) {
+            EXPECT_TRUE(messages.value(0).endsWith("Are you sure you want to load it?"));
+            EXPECT_EQ(state(), empty);
+            answer = 4;
+            EXPECT_TRUE(project->unSerialize(archive));
+            EXPECT_EQ(project->Titles.Count(), 2);
+        }
+    }
+}
+
+TEST_F(ProjectFile, missingFilesAndTooManyTitles)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+
+    messages.clear();
+    EXPECT_FALSE(project->unSerialize(dir.file("nothing.vlproj")));
+    EXPECT_EQ(messages, QStringList{"The project file " + dir.file("nothing.vlproj") + " does not exist."});
+
+    // A source gone: one message for it, and its title cannot be added.
+    QFile::rename(other, other + ".gone");
+    messages.clear();
+    ASSERT_TRUE(project->unSerialize(saved));
+    EXPECT_EQ(messages, (QStringList{"The file " + other +
+                                         " could not be found. Any related video or audio items will not be added to the project.",
+                                     "Title 2 could not be added."}));
+    EXPECT_EQ(project->Titles.Count(), 1);
+    QFile::rename(other + ".gone", other);
+
+    // 52 titles stored: 50 are read, with one message.
+    TempFolder parts;
+    QProcess unzip;
+    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
+    unzip.waitForFinished(30000);
+    clsConfiguration store;
+    store.LoadConfiguration(parts.file("project.cfg"));
+    const auto titles = store.Root(true)->Item("Titles").dictionary();
+    for (int i = 2; i < 52; ++i)
+        titles->Add("Title" + QString::number(i), titles->Item("Title1"));
+    store.SaveConfiguration(parts.file("project.cfg"), "\r\n", true);
+    // A thumbnail larger than any a source makes is not loaded.
+    QImage large(400, 300, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    ASSERT_TRUE(large.save(parts.file("thumb0-0.bmp"), "BMP"));
+    messages.clear();
+    ASSERT_TRUE(project->unSerialize(archiveOf(parts.path(), dir.file("many.vlproj"), {"*"})));
+    EXPECT_EQ(project->Titles.Count(), 50);
+    EXPECT_EQ(messages, QStringList{"Maximum number of titles reached."});
+    EXPECT_FALSE(project->Titles.Item(0)->Videos.Item(0)->Thumbnail());
+}
+
+TEST_F(ProjectFile, aSaveThatFailsKeepsTheOldFileAndName)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    writeBytes(saved, "the old file");
+    project->fileName = dir.file("earlier.vlproj");
+    // An archiver that is cut off halfway through its archive.
+    QDir().mkpath(dir.file("bin"));
+    writeBytes(dir.file("bin/7za"), "#!/bin/sh\n/usr/bin/7za \"$@\"\nif [ \"$1\" = a ]; then\n"
+                                    "  eval archive=\\${$(($# - 1))}\n"
+                                    "  truncate -s $(( $(stat -c %s \"$archive\") / 2 )) \"$archive\"\nfi\n");
+    QFile::setPermissions(dir.file("bin/7za"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.file("bin").toUtf8() + ':' + path);
+    EXPECT_FALSE(project->Serialize(saved));
+    qputenv("PATH", path);
+    EXPECT_EQ(readBytes(saved), "the old file");
+    EXPECT_EQ(project->fileName, dir.file("earlier.vlproj"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.new"}, QDir::Files), QStringList());
+}
