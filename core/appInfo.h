@@ -11,3 +11,7 @@ inline const QString appProjectName = QStringLiteral("Quessa");
 constexpr int appMajor = 1;
 constexpr int appMinor = 100;
 constexpr int appRevision = 1;
+
+// The root of the program's website (scheme and host, no trailing "/"): the reserved example
+// domain until the project has a site of its own.
+inline const QString websiteAddress = QStringLiteral("https://vorlan.example.org");

@@ -23,6 +23,7 @@
 #include "render/modStreamThumbs.h"
 #include "ui/frmDialog.h"
 #include "ui/frmProgress.h"
+#include "ui/frmMain.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
@@ -94,6 +95,7 @@ void releaseClasses()
 
 void unloadForms()
 {
+    frmMain::Unload();
     frmDialog::Unload();
     frmStatus::Unload();
     frmProgress::Unload();
@@ -135,10 +137,17 @@ void readPlacement()
     const int32_t state = configuration->ReadSetting(QStringLiteral("windowState"), int32_t(2)).toLong();
     // A minimized window opens normal; a state other than normal opens maximized.
     mainWindow.WindowState = state == 0 || state == 1 ? 0 : 2;
+    if (frmMain::window)
+        frmMain::window->setPlacement(mainWindow.Left, mainWindow.Top, mainWindow.Width, mainWindow.Height,
+                                      mainWindow.WindowState);
 }
 
 void writePlacement()
 {
+    // Start and close change nothing: a window never shown keeps the placement it was given.
+    if (frmMain::window && frmMain::window->isVisible())
+        frmMain::window->placement(mainWindow.Left, mainWindow.Top, mainWindow.Width, mainWindow.Height,
+                                   mainWindow.WindowState);
     if (mainWindow.WindowState != 0) {
         configuration->WriteSetting(QStringLiteral("windowState"), int32_t(2));
         return;
@@ -281,12 +290,15 @@ bool startUp(const QString& commandLine)
         if (!project->unSerialize(switches.Item(QStringLiteral("load")).toText())) {
             frmDialog::Display(QStringLiteral("Could not load project file."), 33);
             shutDown(true);
+            // Whatever started the program learns that nothing was done.
+            exitCode_ = 1;
             return false;
         }
     }
 
     frmStatus::Load();
     frmProgress::Load();
+    frmMain::Load();
     modUtil::applySystemFont();
 
     readPlacement();
@@ -308,15 +320,6 @@ void startupFailure(const clsError& error, int lastError)
     endAtOnce(1);
 }
 
-// The encode of an unattended run, until the main window's own start of an encode (with its
-// checks and clean-up) takes its place: the destination folder is made, and the stages delete
-// the stale outputs they judge.
-void startEncode()
-{
-    modUtil::createFolderPath(project->destinationDir);
-    modEncode::encodeProject();
-}
-
 } // namespace
 
 bool Main(const QString& commandLine)
@@ -335,7 +338,7 @@ bool Main(const QString& commandLine)
         log(QStringLiteral("Running in unattended mode, starting encoding."));
         // A termination signal during start-up leaves nothing to encode.
         if (!terminationSignals::received())
-            startEncode();
+            frmMain::window->startEncode();
         // Only a run that finished ends the program with success; a failed, aborted or stopped
         // one must not look like a good disc to whatever started it.
         const int code = modEncode::lastOutcome() == modEncode::runOutcome::finished ? 0 : 1;
@@ -343,9 +346,9 @@ bool Main(const QString& commandLine)
         exitCode_ = code;
         return false;
     }
-    // Without the main window there is no one to hand the run to: it ends here.
-    shutDown(true);
-    return false;
+    log(QStringLiteral("Displaying main form."));
+    frmMain::window->Show();
+    return true;
 }
 
 void shutDown(bool endProgram)

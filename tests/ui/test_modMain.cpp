@@ -8,6 +8,7 @@
 #include "platform/appMutex.h"
 #include "render/clsGDIImage.h"
 #include "support/testSupport.h"
+#include "ui/frmMain.h"
 #include "ui/modMain.h"
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,8 @@ QString runPattern(const QString& data, const QString& temp)
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
                               "Loading frmProgress...\r\n"
+                              "Loading frmMain...\r\n"
+                              "Displaying main form.\r\n"
                               "Saving configuration...\r\n"
                               "Destroying classes...\r\n"
                               "Unloading forms...\r\n"
@@ -112,6 +115,16 @@ QStringList madeIn(const TempFolder& folder)
     return QDir(folder.path()).entryList({"share", "vorlan-*"}, QDir::NoDotAndDotDot | QDir::AllEntries);
 }
 
+// A start-up with windows shows the main window and leaves the program to the person; closing the
+// window ends it the normal way.
+bool startAndClose(const QString& commandLine)
+{
+    if (!modMain::Main(commandLine))
+        return false;
+    frmMain::window->close();
+    return true;
+}
+
 QString folderArguments(const TempFolder& data, const TempFolder& temp)
 {
     return commandLineText({"-datapath", data.path(), "-temppath", temp.path()});
@@ -122,7 +135,7 @@ QString folderArguments(const TempFolder& data, const TempFolder& temp)
 TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
 {
     TempFolder data, temp;
-    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_TRUE(startAndClose(folderArguments(data, temp)));
     EXPECT_EQ(modMain::exitCode(), 0);
     EXPECT_FALSE(mainLog);
     EXPECT_FALSE(configuration);
@@ -151,7 +164,7 @@ TEST(modMain, shutDownRunsOnce)
     // unload calls it too): nothing happens, nothing is written.
     modMain::shutDown(false);
     TempFolder data, temp;
-    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_TRUE(startAndClose(folderArguments(data, temp)));
     const QByteArray log = testSupport::readBytes(data.file("vorlan.log"));
     const QByteArray settings = testSupport::readBytes(data.file("vorlan.cfg"));
     modMain::shutDown(true);
@@ -183,7 +196,7 @@ TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
                                QStringLiteral("\";\r\n\r\nblock\r\n{\r\n\tinner = 7;\r\n}\r\n\r\n");
         testSupport::writeBytes(data.file("vorlan.cfg"), before.toUtf8());
 
-        EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+        EXPECT_TRUE(startAndClose(folderArguments(data, temp)));
         // Not a first run: the first-run targetFormat does not survive, everything else passes through.
         const QString after = QStringLiteral("unknownKey = \"kept\";\r\n") + c.expected +
                               QStringLiteral("lastOutputDir = \"") + browsed.path() + QStringLiteral("\";\r\n") +
@@ -200,7 +213,7 @@ TEST(modMain, withoutFolderSwitchesTheUsersDataFolderAndAPrivateTempFolderAreUse
     environment.set("XDG_DATA_HOME", home.file("deeper/share"));
     environment.set("TMPDIR", systemTemp.path());
 
-    EXPECT_FALSE(modMain::Main(QString()));
+    EXPECT_TRUE(startAndClose(QString()));
     const QString data = home.file("deeper/share/Vorlan/");
     EXPECT_EQ(dataPath, data);
     EXPECT_TRUE(QFileInfo::exists(data + "vorlan.cfg"));
@@ -219,7 +232,7 @@ TEST(modMain, aProjectSettingThatDoesNotConvertTakesItsDefaultAndStartUpGoesOn)
 {
     TempFolder data, temp;
     testSupport::writeBytes(data.file("vorlan.cfg"), "volumeMod = \"loud\";\r\nlastOutputDir = 12;\r\n");
-    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
+    EXPECT_TRUE(startAndClose(folderArguments(data, temp)));
     EXPECT_EQ(modMain::exitCode(), 0);
     const QString log = logText(data.file("vorlan.log"));
     EXPECT_TRUE(log.contains("Creating blank project...\r\n"
@@ -282,7 +295,9 @@ struct ProgramRun {
 };
 
 // Runs the real program with a time limit, its default folders inside `home`.
-ProgramRun runProgram(const QStringList& arguments, const TempFolder& home, const QString& program = QString())
+// When the run shows its main window (the main log says so), it is ended by a termination signal.
+ProgramRun runProgram(const QStringList& arguments, const TempFolder& home, const QString& program = QString(),
+                      const QString& mainLog = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -295,6 +310,13 @@ ProgramRun runProgram(const QStringList& arguments, const TempFolder& home, cons
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(home.path());
     process.start(program.isEmpty() ? testSupport::programDir() + "vorlan" : program, arguments);
+    for (int waited = 0; !mainLog.isEmpty() && waited < 300 && process.waitForStarted() && process.state() == QProcess::Running; ++waited) {
+        if (QFileInfo::exists(mainLog) && QString::fromUtf8(testSupport::readBytes(mainLog)).contains("Displaying main form.")) {
+            process.terminate();
+            break;
+        }
+        process.waitForFinished(100);
+    }
     EXPECT_TRUE(process.waitForFinished(30000)) << "the program did not end by itself";
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
 }
@@ -357,7 +379,8 @@ TEST(modMain, aPortableRunKeepsItsFoldersInTheProgramFolder)
     for (const QString& name : QDir(testSupport::programDir() + "data").entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(testSupport::programDir() + "data/" + name, programFolder.file("data/" + name)));
 
-    const ProgramRun run = runProgram({"-portable"}, home, programFolder.file("vorlan"));
+    // With windows the program waits for the person; a termination ends it in order.
+    const ProgramRun run = runProgram({"-portable"}, home, programFolder.file("vorlan"), programFolder.file("data/vorlan.log"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(QFileInfo(programFolder.file("temp")).isDir());
     const QString log = logText(programFolder.file("data/vorlan.log"));
@@ -373,7 +396,8 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     TempFolder home, data, files;
     testSupport::writeBytes(files.file("bad.vlproj"), "no archive");
     ProgramRun run = runProgram({"-datapath", data.path(), "-load", files.file("bad.vlproj"), "-startunattended"}, home);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // Shut down in order, but not with success: nothing was encoded.
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     QString log = logText(data.file("vorlan.log"));
     EXPECT_TRUE(log.contains("Creating blank project...\r\nLoading project from command line...\r\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("Message: Could not load project file.\r\nSaving configuration...\r\n")) << log.toStdString();
@@ -387,7 +411,8 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     zip.start("7za", {"a", "-tzip", files.file("good.vlproj"), "version.txt", "project.cfg"});
     ASSERT_TRUE(zip.waitForFinished(30000));
     run = runProgram({"-datapath", data.path(), "-load", files.file("good.vlproj"), "-startunattended"}, home);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // A project without titles makes no disc: the run is no success.
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     log = logText(data.file("vorlan.log"));
     const qsizetype loading = log.indexOf("Loading project from command line...\r\n");
     EXPECT_TRUE(loading > 0 && log.indexOf("Loading frmStatus...\r\n") > loading) << log.toStdString();
