@@ -19,7 +19,9 @@
 #include "render/modSubFacts.h"
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
+#include "ui/frmMenuSettings.h"
 #include "ui/modMain.h"
+#include "ui/modModal.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -229,8 +231,8 @@ Window::Window()
     QAction* guideButton = addButton(tlbMain, QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("Guide (F1)"));
     QAction* aboutButton = addButton(tlbMain, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("About"));
     QAction* updateButton = addButton(tlbMain, QStringLiteral("update"), QStringLiteral("Update"), QStringLiteral("Check for a newer version"));
-    // Their windows come later: the project settings, menu chooser and About stay greyed until then.
-    for (QAction* waiting : {settingsButton, menusButton, aboutButton})
+    // Their windows come later: the project settings and About stay greyed until then.
+    for (QAction* waiting : {settingsButton, aboutButton})
         waiting->setEnabled(false);
     newButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -241,6 +243,10 @@ Window::Window()
     connect(newButton, &QAction::triggered, this, &Window::newProject);
     connect(openButton, &QAction::triggered, this, &Window::openProject);
     connect(saveButton, &QAction::triggered, this, &Window::saveProject);
+    connect(menusButton, &QAction::triggered, this, [] {
+        frmMenuSettings::window->Setup();
+        modModal::showModal(frmMenuSettings::window.get());
+    });
     connect(createButton, &QAction::triggered, this, &Window::startEncode);
     connect(guideButton, &QAction::triggered, this, &Window::openGuide);
     connect(updateButton, &QAction::triggered, this, &Window::openUpdatePage);

@@ -24,6 +24,8 @@
 #include "ui/frmDialog.h"
 #include "ui/frmProgress.h"
 #include "ui/frmMain.h"
+#include "ui/frmMenuPreview.h"
+#include "ui/frmMenuSettings.h"
 #include "ui/frmStatus.h"
 #include "ui/modUtilFont.h"
 #include "ui/qtCommonDialogs.h"
@@ -99,6 +101,8 @@ void unloadForms()
     frmDialog::Unload();
     frmStatus::Unload();
     frmProgress::Unload();
+    frmMenuSettings::Unload();
+    frmMenuPreview::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -298,6 +302,8 @@ bool startUp(const QString& commandLine)
 
     frmStatus::Load();
     frmProgress::Load();
+    frmMenuSettings::Load();
+    frmMenuPreview::Load();
     frmMain::Load();
     modUtil::applySystemFont();
 

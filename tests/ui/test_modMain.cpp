@@ -64,6 +64,8 @@ QString runPattern(const QString& data, const QString& temp)
                               "Creating blank project...\r\n"
                               "Loading frmStatus...\r\n"
                               "Loading frmProgress...\r\n"
+                              "Loading frmMenuSettings...\r\n"
+                              "Loading frmMenuPreview...\r\n"
                               "Loading frmMain...\r\n"
                               "Displaying main form.\r\n"
                               "Saving configuration...\r\n"
