@@ -53,13 +53,16 @@ void previewPicture::paintEvent(QPaintEvent*)
         return;
     const int a = w->frameInsetX(), b = w->frameInsetY();
     const int right = CLng(w->pictureWidth() - a), bottom = w->pictureHeight() - b;
-    QPen pen(QColor(255, 0, 255));
-    pen.setWidth(0);
-    pen.setDashPattern({1, 1});
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    // A stroked rectangle covers its size plus the pen: the frame includes both corners.
-    painter.drawRect(a, b, right - a, bottom - b);
+    // Dotted: every other pixel of each edge, from the top-left corner on, both ends included.
+    painter.setPen(QColor(255, 0, 255));
+    for (int x = a; x <= right; x += 2) {
+        painter.drawPoint(x, b);
+        painter.drawPoint(x, bottom);
+    }
+    for (int y = b; y <= bottom; y += 2) {
+        painter.drawPoint(a, y);
+        painter.drawPoint(right, y);
+    }
 }
 
 void previewPicture::mouseMoveEvent(QMouseEvent* event)
