@@ -79,7 +79,8 @@ Window::Window()
     caption(this, QStringLiteral("Copyrights"), 540, 152);
     lblAuthor = wrapped(this, 540, 40, 209, 29);
     lblDescription = wrapped(this, 540, 96, 209, 49);
-    lblCopyrights = wrapped(this, 540, 172, 209, 61);
+    // The rights notice runs on down to the buttons: at this font a notice of five lines needs it.
+    lblCopyrights = wrapped(this, 540, 172, 209, 132);
     chkMenuAutoPlay = option(this, QStringLiteral("Auto-play menu"), 228, 252, 125);
     chkShowSubFirst = option(this, QStringLiteral("Show subtitle menu first"), 368, 252, 157);
     chkShowAudioFirst = option(this, QStringLiteral("Show audio menu first"), 368, 276, 157);
