@@ -4,10 +4,14 @@
 #include "render/clsMenu.h"
 #include "render/clsMenuButton.h"
 #include "render/modRenderMenu.h"
+#include "render/clsGDIImage.h"
+#include "support/mediaTools.h"
 #include "support/projectFixture.h"
 #include "ui/frmMenuPreview.h"
 #include "ui/modModal.h"
 #include <QComboBox>
+#include <QImage>
+#include <cmath>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -199,4 +203,34 @@ TEST_F(Preview, hoverClickAndKeysOnTheDefaultTemplate)
     QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.picPreview, Qt::RightButton, {}, QPoint(5, 5)); });
     modModal::showModal(&w);
     EXPECT_FALSE(modModal::isRunning(&w));
+}
+
+TEST_F(Preview, showsWhatTheDiscGets)
+{
+    // The main menu of a two-title project made into its menu file by the real tools (on a smooth
+    // background; the default one's fine grain does not survive the menu's MPEG encoding): its first
+    // frame, stretched as the preview stretches, is the preview's picture without a hover.
+    titles(2);
+    TempFolder destination;
+    project->destinationDir = destination.path().chopped(1);
+    Window w;
+    w.Setup(templatePath(QStringLiteral("Plain")));
+    ASSERT_TRUE(project->generateMenuFiles());
+    const QString frame = destination.file("frame.png");
+    ASSERT_TRUE(ffmpeg({"-i", destination.file("rootmenu_0d.mpg"), "-map", "0:v", "-frames:v", "1", "-vf", "format=rgb24", frame}));
+    clsGDIImage disc, stretched;
+    ASSERT_TRUE(disc.createFromPicture(QImage(frame).convertToFormat(QImage::Format_RGB32)));
+    const QImage& shown = w.displayImage().hDC();
+    ASSERT_TRUE(stretched.createNew(shown.width(), shown.height(), 32, nullptr, 0));
+    ASSERT_TRUE(stretched.renderImage(&disc, 0, 0, shown.width(), shown.height(), 0, 3, 0));
+    double squared = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = stretched.hDC().pixel(x, y);
+            for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)})
+                squared += double(d) * d;
+        }
+    const double mse = squared / (3.0 * shown.width() * shown.height());
+    const double psnr = 10 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9));
+    EXPECT_GE(psnr, 30) << psnr;
 }
