@@ -4,6 +4,7 @@
 #include "model/clsProject.h"
 #include "support/projectFixture.h"
 #include "ui/ctlFancyList.h"
+#include "ui/frmMenuPreview.h"
 #include "ui/frmMenuSettings.h"
 #include "ui/modModal.h"
 #include <QCheckBox>
@@ -252,4 +253,67 @@ TEST(ChooserOfTheProgram, offersOurTemplates)
             names << w.flTemplates->itemText(i);
         EXPECT_EQ(names, QStringList({"None", "Default", "Plain", "Thumbnail Grid"}));
     }
+}
+
+TEST_F(Chooser, aPreviewThatFailsSaysWhyAndComesBackToTheChooser)
+{
+    // Alpha's file has no menus: building them is refused.
+    addRecordedTitle({recordedSource(QStringLiteral("/media/clip.mkv"), 10, {videoStream(), audioStream()})});
+    frmMenuPreview::window = std::make_unique<frmMenuPreview::Window>();
+    project->menuTemplateName = QStringLiteral("Alpha");
+    Window w;
+    w.Setup();
+    bool backInItsRun = false, previewShown = true;
+    run(w, [&] {
+        w.cmdPreview->click();
+        backInItsRun = w.isVisible() && modModal::isRunning(&w);
+        previewShown = frmMenuPreview::window->isVisible();
+        w.cmdCancel->click();
+    });
+    EXPECT_TRUE(backInItsRun);
+    EXPECT_FALSE(previewShown);
+    EXPECT_EQ(status.shown, QStringList{"Rendering menus..."});
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].startsWith("17 ")) << box.shown[0].toStdString();
+    frmMenuPreview::window.reset();
+}
+
+TEST(ChooserOfTheProgram, previewStepsAsideAndComesBack)
+{
+    ProjectFixture fixture;
+    recordingStatus status;
+    frmStatus::install(&status);
+    addRecordedTitle({recordedSource(QStringLiteral("/media/clip.mkv"), 10, {videoStream(), audioStream()})});
+    frmMenuPreview::window = std::make_unique<frmMenuPreview::Window>();
+    project->menuTemplateName = QStringLiteral("Plain");
+    Window w;
+    w.Setup();
+    bool chooserHidden = false, backAfter = false;
+    // A person's steps, each once the one before has taken effect. The click that opens the preview
+    // runs from a timer of its own: a timer's handler is not entered again while it runs.
+    int step = 1;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, &w, [&] {
+        frmMenuPreview::Window* preview = frmMenuPreview::window.get();
+        if (step == 1 && modModal::isRunning(preview)) {
+            step = 2;
+            chooserHidden = !w.isVisible();
+            QTest::keyClick(preview, Qt::Key_Escape);
+        } else if (step == 2 && !modModal::isRunning(preview)) {
+            step = 3;
+            backAfter = w.isVisible() && modModal::isRunning(&w);
+            w.cmdAccept->click();
+        }
+    });
+    person.start(10);
+    QTimer::singleShot(0, w.cmdPreview, &QPushButton::click);
+    modModal::showModal(&w);
+    person.stop();
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(chooserHidden);
+    EXPECT_TRUE(backAfter);
+    EXPECT_EQ(status.shown, QStringList{"Rendering menus..."});
+    EXPECT_EQ(project->Menus->Keys().first(), "title");
+    frmStatus::install(nullptr);
+    frmMenuPreview::window.reset();
 }
