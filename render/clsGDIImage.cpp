@@ -176,10 +176,19 @@ bool clsGDIImage::renderImage(const clsGDIImage* Image, int32_t x, int32_t y, in
             return gdiDrawing::bitBlt(image_, x, y, Width, Height, source, 0, 0);
         return gdiDrawing::stretchBlt(image_, x, y, Width, Height, source, stretchMode_);
     case 1:
-        return gdiDrawing::transparentBlt(image_, x, y, Width, Height, source, transColor);
+        return renderImagePart(Image, x, y, Width, Height, 0, 0, source.width(), source.height(), transColor);
     default:
         return true;
     }
+}
+
+bool clsGDIImage::renderImagePart(const clsGDIImage* Image, int32_t x, int32_t y, int32_t Width, int32_t Height,
+                                  int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t transColor)
+{
+    if (!Image)
+        return false;
+    const QImage source = Image->image_;
+    return gdiDrawing::transparentBlt(image_, x, y, Width, Height, source, srcX, srcY, srcWidth, srcHeight, transColor);
 }
 
 bool clsGDIImage::renderText(clsGDIFont* Font, const QString& Text, int32_t x, int32_t y, int32_t Width, int32_t Height,

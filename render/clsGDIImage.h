@@ -51,6 +51,10 @@ public:
     // A stretch mode outside 1 to 4 leaves the previous one in force.
     bool renderImage(const clsGDIImage* Image, int32_t x, int32_t y, int32_t Width, int32_t Height,
                      int32_t Method, int32_t stretchMode, int32_t transColor);
+    // Method 1 from a part of the source: the rectangle (srcX, srcY, srcWidth, srcHeight) of Image
+    // stretched into (x, y, Width, Height) with whole pixels, leaving out the pixels of transColor.
+    bool renderImagePart(const clsGDIImage* Image, int32_t x, int32_t y, int32_t Width, int32_t Height, int32_t srcX,
+                         int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t transColor);
     // Alignment bits: 1 centre horizontally, 2 right, 4 centre vertically, 8 bottom. With an
     // outlineSize above 0 the letters and their outline are drawn within a block of (text width + 2
     // x outline) by (text height + 2 x outline) at the aligned position, the glyphs outline pixels

@@ -228,9 +228,9 @@ bool stretchBlt(QImage& target, int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 bool transparentBlt(QImage& target, int32_t x, int32_t y, int32_t width, int32_t height, const QImage& source,
-                    int32_t transColor)
+                    int32_t sx, int32_t sy, int32_t sWidth, int32_t sHeight, int32_t transColor)
 {
-    return mapPixels(target, {x, y, width, height}, source, whole(source), transColor);
+    return mapPixels(target, {x, y, width, height}, source, {sx, sy, sWidth, sHeight}, transColor);
 }
 
 QSize measureText(const platformFont& font, const QString& text)

@@ -65,11 +65,11 @@ bool bitBlt(QImage& target, int32_t x, int32_t y, int32_t width, int32_t height,
 // 32-bit targets only, an 8-bit target always takes whole pixels.
 bool stretchBlt(QImage& target, int32_t x, int32_t y, int32_t width, int32_t height, const QImage& source,
                 int32_t stretchMode);
-// Stretches the whole source into the rectangle with whole pixels, leaving out every source pixel
-// whose colour value equals transColor. A value with bits above the 24 colour bits set (as -1)
-// equals no colour, so then every pixel is copied.
+// Stretches the source rectangle (sx, sy, sWidth, sHeight) into the rectangle with whole pixels,
+// leaving out every source pixel whose colour value equals transColor. A value with bits above the
+// 24 colour bits set (as -1) equals no colour, so then every pixel is copied.
 bool transparentBlt(QImage& target, int32_t x, int32_t y, int32_t width, int32_t height, const QImage& source,
-                    int32_t transColor);
+                    int32_t sx, int32_t sy, int32_t sWidth, int32_t sHeight, int32_t transColor);
 
 // A built font: the face at its em size, and the GDI cell of one line.
 struct platformFont {

@@ -24,6 +24,7 @@
 #include "ui/ctlFancyList.h"
 #include "ui/frmProjectSettings.h"
 #include "ui/frmTitle.h"
+#include "ui/frmMenuSettings.h"
 #include "ui/modMain.h"
 #include "ui/modModal.h"
 #include <QAction>
@@ -226,9 +227,6 @@ Window::Window()
     QAction* guideButton = addButton(tlbMain, QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("Guide (F1)"));
     QAction* aboutButton = addButton(tlbMain, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("About"));
     QAction* updateButton = addButton(tlbMain, QStringLiteral("update"), QStringLiteral("Update"), QStringLiteral("Check for a newer version"));
-    // Its window comes later: the menu chooser stays greyed until then.
-    for (QAction* waiting : {menusButton})
-        waiting->setEnabled(false);
     connect(aboutButton, &QAction::triggered, this, [] {
         if (frmAbout::window)
             modModal::showModal(frmAbout::window.get());
@@ -243,6 +241,10 @@ Window::Window()
     connect(openButton, &QAction::triggered, this, &Window::openProject);
     connect(saveButton, &QAction::triggered, this, &Window::saveProject);
     connect(settingsButton, &QAction::triggered, this, &Window::editProjectSettings);
+    connect(menusButton, &QAction::triggered, this, [] {
+        frmMenuSettings::window->Setup();
+        modModal::showModal(frmMenuSettings::window.get());
+    });
     connect(createButton, &QAction::triggered, this, &Window::startEncode);
     connect(guideButton, &QAction::triggered, this, &Window::openGuide);
     connect(updateButton, &QAction::triggered, this, &Window::openUpdatePage);

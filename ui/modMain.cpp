@@ -33,6 +33,8 @@
 #include "ui/frmSelectTrack.h"
 #include "ui/frmTitle.h"
 #include "ui/inputBox.h"
+#include "ui/frmMenuPreview.h"
+#include "ui/frmMenuSettings.h"
 #include "ui/frmStatus.h"
 #include "ui/frmSubPreview.h"
 #include "ui/frmSubtitle.h"
@@ -137,6 +139,8 @@ void unloadForms()
     frmWelcome::Unload();
     frmTetris::Unload();
     frmAbout::Unload();
+    frmMenuSettings::Unload();
+    frmMenuPreview::Unload();
 }
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
@@ -354,6 +358,8 @@ bool startUp(const QString& commandLine)
     frmEditTrack::Load();
     frmAdvOptsVideo::Load();
     frmSubPreview::Load();
+    frmMenuSettings::Load();
+    frmMenuPreview::Load();
     frmMain::Load();
     // The dialogs stand over the main window and take no taskbar entry of their own.
     for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),

@@ -79,6 +79,8 @@ QString runPattern(const QString& data, const QString& temp)
                               "Loading frmEditTrack...\r\n"
                               "Loading frmAdvOptsVideo...\r\n"
                               "Loading frmSubPreview...\r\n"
+                              "Loading frmMenuSettings...\r\n"
+                              "Loading frmMenuPreview...\r\n"
                               "Loading frmMain...\r\n"
                               "Displaying main form.\r\n"
                               "Saving configuration...\r\n"
