@@ -21,6 +21,7 @@
 #include "ui/editToolbar.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmSelectTrack.h"
+#include "ui/frmSubtitle.h"
 #include "ui/modModal.h"
 #include "ui/modUtilWindows.h"
 #include "ui/stepAside.h"
@@ -344,8 +345,6 @@ void Window::buildSubtitlePage()
     placeToolbar(tlbEditSubs, p, flSubs);
     const QList<QAction*> a = tlbEditSubs->actions();
     connect(a[0], &QAction::triggered, this, &Window::browseSubtitleFile);
-    // The subtitle options dialog has not landed yet: its command stays off.
-    a[1]->setEnabled(false);
     connect(a[1], &QAction::triggered, this, &Window::editSubtitle);
     connect(a[2], &QAction::triggered, this, &Window::removeSubtitle);
     connect(a[4], &QAction::triggered, this, &Window::moveSubtitleUp);
@@ -958,7 +957,12 @@ void Window::addSubtitleFile(const QString& path)
 
 void Window::editSubtitle()
 {
-    // Opens the subtitle options dialog once it exists; until then there is nothing to open.
+    const int32_t i = flSubs->selectedItem();
+    if (i < 0 || i >= editedTitle->Subtitles.Count())
+        return;
+    frmSubtitle::window->Setup(editedTitle->Subtitles.Item(i), editedTitle);
+    modModal::showModal(frmSubtitle::window.get());
+    refreshSubtitleList();
 }
 
 void Window::removeSubtitle()

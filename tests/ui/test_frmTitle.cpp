@@ -12,6 +12,7 @@
 #include "ui/ctlFancyList.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmSelectTrack.h"
+#include "ui/frmSubtitle.h"
 #include "ui/frmTitle.h"
 #include "ui/inputBox.h"
 #include "ui/modModal.h"
@@ -604,4 +605,28 @@ TEST_F(TitleDialog, HiddenDuringAnAddTheWindowsBeneathTakeNoInput)
     });
 }
 
+}
+
+TEST_F(TitleDialog, SubtitleEditOpensTheOptionsOfTheSelectedSubtitle)
+{
+    const auto savedPages = codePages;
+    codePages = modUtil::loadDictionary(testSupport::programDir() + QStringLiteral("data/codepages.txt"));
+    frmSubtitle::Load();
+    auto title = addTitle("V.mp4");
+    runDialog(0, [&](frmTitle::Window* d) {
+        d->editSubtitle();  // nothing selected: nothing opens
+        d->addSubtitleFile(file("s.srt"));
+        d->flSubs->setSelectedItem(0);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = modModal::isRunning(frmSubtitle::window.get()) && frmSubtitle::window->isVisible();
+            frmSubtitle::window->Accept();
+        });
+        d->editSubtitle();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(frmSubtitle::window->isVisible());
+        EXPECT_EQ(title->Subtitles.Count(), 1);
+    });
+    frmSubtitle::Unload();
+    codePages = savedPages;
 }
