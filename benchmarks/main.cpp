@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     appPath = QCoreApplication::applicationDirPath() + u'/';
     tempPath = folder.path() + u'/';
+    dataPath = tempPath; // the source reports go there, not into the current folder
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QStringLiteral("--save-project"))
         return benchmark::saveProject(args[2], args[3], args[4], folder.path() + u'/') ? 0 : 1;
