@@ -8,6 +8,10 @@ namespace benchmark {
 
 void subtitles(const QString& folder);
 
+// Saves a project of one title of the clip, made into destination, as file; false (and a line on
+// stderr) when it cannot.
+bool saveProject(const QString& clip, const QString& destination, const QString& file, const QString& folder);
+
 // Seconds since the stopwatch was made or last restarted.
 class stopwatch {
 public:

@@ -1,9 +1,11 @@
 // The benchmark program: speed figures of the program's heavy loops on this machine. Built in
-// Release by scripts/benchmark.sh; CTest does not run it.
+// Release by scripts/benchmark.sh; CTest does not run it. With "--save-project CLIP DESTINATION
+// FILE" it only saves the whole-run benchmark's project.
 #include "benchmark.h"
 #include "core/modMain.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv)
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     appPath = QCoreApplication::applicationDirPath() + u'/';
     tempPath = folder.path() + u'/';
+    dataPath = tempPath; // the source reports go there, not into the current folder
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QStringLiteral("--save-project"))
+        return benchmark::saveProject(args[2], args[3], args[4], folder.path() + u'/') ? 0 : 1;
     benchmark::subtitles(folder.path() + u'/');
     return 0;
 }

@@ -6,8 +6,11 @@
 #include "render/modSubFacts.h"
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QRegularExpression>
 #include <cmath>
+#include <csignal>
 #include <iostream>
 #include <gtest/gtest.h>
 
@@ -55,6 +58,53 @@ protected:
         ASSERT_TRUE(project->Serialize(file));
         project = std::make_unique<clsProject>();
         ASSERT_TRUE(project->unSerialize(file));
+    }
+
+    // Starts the program as a script or a scheduler would: no window, a fresh home, the project file.
+    static void startUnattended(QProcess& program, const testSupport::TempFolder& home, const testSupport::TempFolder& data,
+                                const testSupport::TempFolder& temp, const QString& file)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.file("share"));
+        environment.insert("XDG_RUNTIME_DIR", home.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(testSupport::programDir() + "vorlan",
+                      {"-datapath", data.path(), "-temppath", temp.path(), "-load", file, "-startunattended"});
+    }
+
+    // The run log of the program's run so far; empty before the run made it.
+    static QString programRunLog()
+    {
+        const QString file = project->destinationDir + "/vorlan.log";
+        return QFileInfo::exists(file) ? QString::fromUtf8(testSupport::readBytes(file)) : QString();
+    }
+
+    // Starts the program on a saved project of one long title and waits until the video stage's
+    // encoder runs; false when it did not within two minutes.
+    bool startUntilTheEncoderRuns(QProcess& program, const testSupport::TempFolder& home,
+                                  const testSupport::TempFolder& data, const testSupport::TempFolder& temp,
+                                  const testSupport::TempFolder& out)
+    {
+        const QString clip = media("long.mp4", stageTest::picture("160x120", "25", 120) + stageTest::tone(120) +
+                                                   QStringList{"-c:v", "mpeg4", "-c:a", "aac"});
+        if (!addTitle(clip))
+            return false;
+        project->destinationDir = out.file("signalled disc");
+        const QString file = media_.file("long.vlproj");
+        if (!project->Serialize(file))
+            return false;
+        startUnattended(program, home, data, temp, file);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000 && program.state() != QProcess::NotRunning) {
+            if (programRunLog().contains("Encoding video...") &&
+                !testSupport::processesHolding(project->destinationDir).filter("ffmpeg").isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
 
     // Runs the whole encode; the log's lines without time stamps.
@@ -266,14 +316,7 @@ TEST_F(MainRoad, theProgramMakesADiscUnattendedFromASavedProject)
     ASSERT_TRUE(project->Serialize(file));
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", home.file("share"));
-    environment.insert("XDG_RUNTIME_DIR", home.path());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.start(testSupport::programDir() + "vorlan",
-                  {"-datapath", data.path(), "-temppath", temp.path(), "-load", file, "-startunattended"});
+    startUnattended(program, home, data, temp, file);
     ASSERT_TRUE(program.waitForFinished(300000)) << "the program did not end by itself";
     const QString mainLog = QString::fromUtf8(testSupport::readBytes(data.file("vorlan.log")));
     const QString runLog = QString::fromUtf8(testSupport::readBytes(project->destinationDir + "/vorlan.log"));
@@ -285,4 +328,48 @@ TEST_F(MainRoad, theProgramMakesADiscUnattendedFromASavedProject)
     EXPECT_EQ(QStringList(disc.split(u'\n').filter(QRegularExpression("^Title: "))).size(), 1) << disc.toStdString();
     EXPECT_TRUE(disc.contains("Length: 00:00:03.00")) << disc.toStdString();
     expectSoundEndsWithPicture(project->destinationDir + "/dvd/VIDEO_TS/VTS_01_1.VOB", 0.04);
+}
+
+// Stopped by the system (a shutdown, a scheduler) during the video encode, the program ends the
+// encoder and itself soon, in order, and reports no success; killed outright, it leaves no tool
+// behind either.
+TEST_F(MainRoad, theProgramStoppedDuringTheEncodeEndsSoonWithFailureAndLeavesNoTool)
+{
+    testSupport::TempFolder home, data, temp, out;
+    QProcess program;
+    ASSERT_TRUE(startUntilTheEncoderRuns(program, home, data, temp, out))
+        << programRunLog().toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    // Generous on a loaded machine; the program takes well under a second here.
+    ASSERT_TRUE(program.waitForFinished(10000)) << "the program did not end after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(testSupport::processesHolding(project->destinationDir), QStringList());
+    EXPECT_EQ(testSupport::processesHolding(data.path()), QStringList());
+    const QString runLog = programRunLog();
+    EXPECT_FALSE(runLog.endsWith("Finished.\r\n")) << runLog.toStdString();
+    EXPECT_FALSE(runLog.contains("Encoding audio...")) << runLog.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(project->destinationDir + "/errorlog.txt"));
+    const QString mainLog = QString::fromUtf8(testSupport::readBytes(data.file("vorlan.log")));
+    EXPECT_TRUE(mainLog.endsWith("Bye-bye.\r\n")) << mainLog.toStdString();
+}
+
+TEST_F(MainRoad, theProgramKilledDuringTheEncodeLeavesNoTool)
+{
+    testSupport::TempFolder home, data, temp, out;
+    QProcess program;
+    ASSERT_TRUE(startUntilTheEncoderRuns(program, home, data, temp, out))
+        << programRunLog().toStdString();
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    // The encoder dies with its parent; the kernel may take a moment to deliver it.
+    QElapsedTimer waited;
+    waited.start();
+    QStringList left = testSupport::processesHolding(project->destinationDir);
+    while (!left.isEmpty() && waited.elapsed() < 10000) {
+        QThread::msleep(100);
+        left = testSupport::processesHolding(project->destinationDir);
+    }
+    EXPECT_EQ(left, QStringList());
 }

@@ -12,6 +12,20 @@ namespace testSupport {
 QString sourceDir() { return QStringLiteral(VORLAN_SOURCE_DIR "/"); }
 QString programDir() { return QStringLiteral(VORLAN_PROGRAM_DIR); }
 
+QStringList processesHolding(const QString& text)
+{
+    QStringList found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!pid.toInt() || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
+        if (line.contains(text))
+            found << pid + u' ' + line;
+    }
+    return found;
+}
+
 TempFolder::TempFolder()
 {
     if (!dir_.isValid())

@@ -2,6 +2,7 @@
 #include "core/clsError.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -43,6 +44,9 @@ private:
 // makes a new one. Test programs that run at the same time wait for the one that makes it.
 // Returns the folder (ending in "/"), or the empty text when make failed. Tests only read it.
 QString cachedFolder(const QString& key, const std::function<bool(const QString& folder)>& make);
+
+// Processes whose command line holds the text (a folder of the test): "pid command line" each.
+QStringList processesHolding(const QString& text);
 
 void writeBytes(const QString& fileName, const QByteArray& bytes);
 QByteArray readBytes(const QString& fileName);

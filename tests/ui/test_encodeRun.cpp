@@ -5,7 +5,6 @@
 #include "encode/modEncode.h"
 #include "ui/frmProgress.h"
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,21 +15,7 @@
 namespace {
 
 using testSupport::TempFolder;
-
-// Processes whose command line holds the text (a folder of the test).
-QStringList processesHolding(const QString& text)
-{
-    QStringList found;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (!pid.toInt() || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
-        if (line.contains(text))
-            found << pid + u' ' + line;
-    }
-    return found;
-}
+using testSupport::processesHolding;
 
 class yesBox : public iMessageBox {
 public:
