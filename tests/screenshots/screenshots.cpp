@@ -10,11 +10,14 @@
 #include "support/projectFixture.h"
 #include "ui/ctlFancyList.h"
 #include "ui/frmAbout.h"
+#include "ui/frmAdvOptsVideo.h"
 #include "ui/frmDialog.h"
 #include "ui/frmEncodeError.h"
 #include "support/testSupport.h"
 #include <QDir>
 #include "ui/frmMain.h"
+#include "ui/frmMenuSettings.h"
+#include "ui/frmProjectSettings.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmProgress.h"
 #include "ui/frmSplash.h"
@@ -143,6 +146,24 @@ int main(int argc, char** argv)
     }
     frmEditTrack::Unload();
     frmTitle::Unload();
+
+    // The project settings and the menu template chooser, as the toolbar opens them.
+    frmProjectSettings::Load();
+    frmAdvOptsVideo::Load();
+    frmProjectSettings::window->manualActivate();
+    frmProjectSettings::window->move(120, 120);
+    frmProjectSettings::window->show();
+    shoot(QStringLiteral("project-settings"));
+    frmProjectSettings::window->hide();
+    frmAdvOptsVideo::Unload();
+    frmProjectSettings::Unload();
+    frmMenuSettings::Load();
+    frmMenuSettings::window->Setup();
+    frmMenuSettings::window->move(120, 120);
+    frmMenuSettings::window->show();
+    shoot(QStringLiteral("menu-settings"));
+    frmMenuSettings::window->hide();
+    frmMenuSettings::Unload();
     frmSelectTrack::Unload();
 
     // The progress window during a run.
