@@ -146,11 +146,6 @@ void failurePath(const QString& message)
 
 }
 
-clsError notBuiltYet(const QString& routine)
-{
-    return clsError(-1, routine, QStringLiteral("Not built yet."));
-}
-
 encodeRoutines& runRoutines()
 {
     static encodeRoutines routines{projectBudget,

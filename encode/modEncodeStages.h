@@ -1,14 +1,12 @@
 #pragma once
 #include "core/Dictionary.h"
-#include "core/clsError.h"
 #include <QString>
 #include <array>
 #include <memory>
 
 // The stages of an encoding run and what the driver calls besides them. Each stage routine lives
 // in the file of its stage (modEncodeVideo, modEncodeAudio, modEncodeJoin, modEncodeSubs,
-// modEncodeAuthor, modEncodeFinalize); one that is not built yet raises -1 from its own name,
-// "Not built yet.", so no run can report success without its output.
+// modEncodeAuthor, modEncodeFinalize).
 //
 // Every stage keeps one convention. The driver has written the stage's header line into the
 // encode log before the call; the stage logs its own lines at indent 1 or deeper, shows its step
@@ -38,9 +36,6 @@ void writeErrorLog();
 // project's total playing time in seconds, for the run's opening lines (modEncodeBudget).
 std::shared_ptr<Dictionary> projectBudget();
 float projectDuration();
-
-// The error a routine that is not built yet raises: -1 from its name, "Not built yet.".
-clsError notBuiltYet(const QString& routine);
 
 // One stage of a run, in the order the run calls them.
 struct encodeStage {
