@@ -8,43 +8,14 @@
 #include "renderSubTestSupport.h"
 #include <QFile>
 #include <QSet>
+#include "support/projectFixture.h"
 #include <gtest/gtest.h>
 
 using namespace modRenderSub;
 
 namespace {
 
-// A title whose one video is a 25 frames-per-second stream of the given size, taken from a saved
-// source record (no file is analysed).
-std::shared_ptr<clsTitle> makeTitle(int32_t width, int32_t height)
-{
-    auto stream = Dictionary::create();
-    stream->Add("Type", int32_t{2});
-    stream->Add("Index", int32_t{0});
-    stream->Add("Compression", QStringLiteral("mpeg2video"));
-    stream->Add("bitRate", int32_t{4000});
-    stream->Add("FPS", 25.0f);
-    stream->Add("Width", width);
-    stream->Add("Height", height);
-    stream->Add("sourceAR", 4.0f / 3.0f);
-    stream->Add("pixelAR", 1.0f);
-    stream->Add("Interlaced", false);
-    auto record = Dictionary::create();
-    record->Add("fileName", QStringLiteral("/media/clip.mpg"));
-    record->Add("Duration", 6.0f);
-    record->Add("startTime", 0.0f);
-    record->Add("timeStamp", QStringLiteral("2024-03-01T10:20:30Z"));
-    record->Add("isAVI", false);
-    record->Add("isMatroska", false);
-    record->Add("Stream0", stream);
-    auto source = std::make_shared<clsSource>();
-    source->unSerialize(record);
-    auto video = std::make_shared<clsVideo>();
-    EXPECT_TRUE(video->openFrom(source, 0));
-    auto title = std::make_shared<clsTitle>();
-    title->Videos.Add(video);
-    return title;
-}
+using testSupport::fourThreeTitle;
 
 // A SubRip file of the texts, one entry a second, read into a subtitle file.
 std::unique_ptr<clsSubFile> subFileOf(const QString& fileName, const QStringList& texts)
@@ -190,7 +161,7 @@ TEST_F(modRenderSubTest, placesByAlignmentAndMarginsInsideTheFrame)
 
 TEST_F(modRenderSubTest, bitmapIsTheMeasuredTextWithItsOutlineEvenAndPlacedOnTheFrame)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     clsSubtitle subtitle; // Verdana 26 bold, outline 2, bottom centre, margins 40
     initializeRender(subtitle);
     const clsGDIImage measure;
@@ -215,7 +186,7 @@ TEST_F(modRenderSubTest, bitmapIsTheMeasuredTextWithItsOutlineEvenAndPlacedOnThe
 
 TEST_F(modRenderSubTest, pixelsUseTheFourEntriesAndTheOutlineSurroundsTheText)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     const struct {
         const char* what;
         int32_t text, outline, back, width;
@@ -246,7 +217,7 @@ TEST_F(modRenderSubTest, pixelsUseTheFourEntriesAndTheOutlineSurroundsTheText)
 
 TEST_F(modRenderSubTest, halfResolutionTitlesGetTheSameBitmapsAndPlaces)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     clsSubtitle subtitle;
     subtitle.Alignment = 7;
     initializeRender(subtitle);
@@ -274,7 +245,7 @@ TEST_F(modRenderSubTest, bitmapsLargerThanTheFrameAreCutAroundTheirCentre)
     const QString wide = QString(60, QChar('W'));
     const QString tall = QStringList(20, QStringLiteral("Line")).join("\r\n");
     for (const int32_t height : {576, 480}) {
-        const auto title = makeTitle(720, height);
+        const auto title = fourThreeTitle(720, height);
         project->targetFormat = height == 576 ? 0 : 1;
         ASSERT_EQ(CLng(title->encodeInfo()->Item("Height")), height);
 
@@ -301,7 +272,7 @@ TEST_F(modRenderSubTest, bitmapsLargerThanTheFrameAreCutAroundTheirCentre)
     EXPECT_TRUE(state.logText().contains("Subtitle bitmap too detailed for a subpicture"));
 
     // The cut keeps the middle: a centred text cut on both sides has as much of it left and right.
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     subtitle.Outline = 0;
     subtitle.antiAlias = 0;
     initializeRender(subtitle);
@@ -323,7 +294,7 @@ TEST_F(modRenderSubTest, bitmapsLargerThanTheFrameAreCutAroundTheirCentre)
 
 TEST_F(modRenderSubTest, entriesWithNothingToDrawGiveBackgroundOnly)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     clsSubtitle subtitle;
     for (const int32_t outline : {0, 2}) {
         subtitle.Outline = outline;
@@ -342,7 +313,7 @@ TEST_F(modRenderSubTest, entriesWithNothingToDrawGiveBackgroundOnly)
 
 TEST_F(modRenderSubTest, subtitleFileGivesOneNumberedBitmapPerBlockAndMovesTheBar)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     clsSubtitle subtitle;
     auto file = subFileOf(state.file("five.srt"), {"One", "Two", "", "Four\r\nlines", QString::fromUtf8("Fünf ÆØÅ")});
     renderSubTest::recordingBar bar;
@@ -376,7 +347,7 @@ TEST_F(modRenderSubTest, subtitleFileGivesOneNumberedBitmapPerBlockAndMovesTheBa
 
 TEST_F(modRenderSubTest, aBlockWithoutBitmapOrAFileThatCannotBeWrittenRaisesANamedError)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     auto file = subFileOf(state.file("two.srt"), {"Fine", "Also fine"});
     clsSubtitle subtitle;
     subtitle.Outline = -3; // no outline of that width can be drawn
@@ -418,7 +389,7 @@ QRect areaNotOf(const clsGDIImage& box, QRgb color)
 
 TEST_F(modRenderSubTest, previewDrawsTheMiddleBlockOnTheDisplayedFrame)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     clsSubtitle subtitle;
     subtitle.ColorBack = 0x0000FF; // red: the opaque bitmap shows as a red box
     subtitle.transBack = 0;
@@ -466,7 +437,7 @@ TEST_F(modRenderSubTest, previewDrawsTheMiddleBlockOnTheDisplayedFrame)
 
 TEST_F(modRenderSubTest, previewOverABackgroundLeavesOutTheBackgroundColourWhenTransparent)
 {
-    const auto title = makeTitle(720, 576);
+    const auto title = fourThreeTitle(720, 576);
     clsGDIImage background;
     ASSERT_TRUE(background.createNew(192, 144, 32, nullptr, 0));
     ASSERT_TRUE(background.renderBox(0, 0, 192, 144, 0x00FF00)); // green

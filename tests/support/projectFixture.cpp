@@ -6,9 +6,11 @@
 #include "model/clsProject.h"
 #include "model/clsSource.h"
 #include "model/clsTitle.h"
+#include "model/clsVideo.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <gtest/gtest.h>
 #include "core/modStrings.h"
 
 namespace testSupport {
@@ -70,6 +72,36 @@ std::shared_ptr<clsSource> recordedSource(const QString& fileName, float duratio
     auto source = std::make_shared<clsSource>();
     source->unSerialize(record);
     return source;
+}
+
+std::shared_ptr<clsTitle> fourThreeTitle(int32_t width, int32_t height)
+{
+    auto stream = Dictionary::create();
+    stream->Add("Type", int32_t{2});
+    stream->Add("Index", int32_t{0});
+    stream->Add("Compression", QStringLiteral("mpeg2video"));
+    stream->Add("bitRate", int32_t{4000});
+    stream->Add("FPS", 25.0f);
+    stream->Add("Width", width);
+    stream->Add("Height", height);
+    stream->Add("sourceAR", 4.0f / 3.0f);
+    stream->Add("pixelAR", 1.0f);
+    stream->Add("Interlaced", false);
+    auto record = Dictionary::create();
+    record->Add("fileName", QStringLiteral("/media/clip.mpg"));
+    record->Add("Duration", 6.0f);
+    record->Add("startTime", 0.0f);
+    record->Add("timeStamp", QStringLiteral("2024-03-01T10:20:30Z"));
+    record->Add("isAVI", false);
+    record->Add("isMatroska", false);
+    record->Add("Stream0", stream);
+    auto source = std::make_shared<clsSource>();
+    source->unSerialize(record);
+    auto video = std::make_shared<clsVideo>();
+    EXPECT_TRUE(video->openFrom(source, 0));
+    auto title = std::make_shared<clsTitle>();
+    title->Videos.Add(video);
+    return title;
 }
 
 std::shared_ptr<clsTitle> addRecordedTitle(const QList<std::shared_ptr<clsSource>>& videos, int audioTracks, int subtitles)

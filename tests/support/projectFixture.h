@@ -42,6 +42,9 @@ std::shared_ptr<clsSource> recordedSource(const QString& fileName, float duratio
 
 // A title appended to the global project: one video a source (its stream 0), then one track of
 // stream 1 of the first source for each of audioTracks, and subtitles default subtitles.
+// A title, in no project, whose one video is a 4:3 stream of 25 frames per second of the given
+// size, taken from a saved source record (no file is analysed).
+std::shared_ptr<clsTitle> fourThreeTitle(int32_t width, int32_t height);
 std::shared_ptr<clsTitle> addRecordedTitle(const QList<std::shared_ptr<clsSource>>& videos, int audioTracks = 1,
                                            int subtitles = 0);
 

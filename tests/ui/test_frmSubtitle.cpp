@@ -22,40 +22,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include "support/projectFixture.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-// A title of one 25 fps video stream of the size, with no media behind it.
-std::shared_ptr<clsTitle> makeTitle(int32_t width, int32_t height)
-{
-    auto stream = Dictionary::create();
-    stream->Add("Type", int32_t{2});
-    stream->Add("Index", int32_t{0});
-    stream->Add("Compression", QStringLiteral("mpeg2video"));
-    stream->Add("bitRate", int32_t{4000});
-    stream->Add("FPS", 25.0f);
-    stream->Add("Width", width);
-    stream->Add("Height", height);
-    stream->Add("sourceAR", 4.0f / 3.0f);
-    stream->Add("pixelAR", 1.0f);
-    stream->Add("Interlaced", false);
-    auto record = Dictionary::create();
-    record->Add("fileName", QStringLiteral("/media/clip.mpg"));
-    record->Add("Duration", 6.0f);
-    record->Add("startTime", 0.0f);
-    record->Add("timeStamp", QStringLiteral("2024-03-01T10:20:30Z"));
-    record->Add("isAVI", false);
-    record->Add("isMatroska", false);
-    record->Add("Stream0", stream);
-    auto source = std::make_shared<clsSource>();
-    source->unSerialize(record);
-    auto video = std::make_shared<clsVideo>();
-    EXPECT_TRUE(video->openFrom(source, 0));
-    auto title = std::make_shared<clsTitle>();
-    title->Videos.Add(video);
-    return title;
-}
+using testSupport::fourThreeTitle;
 
 class SubtitleDialog : public ::testing::Test, public iMessageBox, public iSystemDialogs {
 protected:
@@ -118,7 +90,7 @@ protected:
     std::shared_ptr<clsSubtitle> subtitleOf(const QStringList& texts, int format = 0)
     {
         project->targetFormat = format;
-        title = makeTitle(720, format == 0 ? 576 : 480);
+        title = fourThreeTitle(720, format == 0 ? 576 : 480);
         QByteArray srt;
         for (int i = 0; i < texts.size(); ++i)
             srt += QString("%1\r\n00:00:%2,000 --> 00:00:%3,500\r\n%4\r\n\r\n")
