@@ -16,6 +16,9 @@
 #include "support/testSupport.h"
 #include <QDir>
 #include "ui/frmMain.h"
+#include "core/modUtil.h"
+#include "model/clsSubtitle.h"
+#include "ui/frmSubtitle.h"
 #include "ui/frmMenuSettings.h"
 #include "ui/frmProjectSettings.h"
 #include "ui/frmEditTrack.h"
@@ -155,8 +158,32 @@ int main(int argc, char** argv)
     frmProjectSettings::window->show();
     shoot(QStringLiteral("project-settings"));
     frmProjectSettings::window->hide();
+    frmAdvOptsVideo::window->move(160, 160);
+    frmAdvOptsVideo::window->show();
+    shoot(QStringLiteral("advanced-video"));
+    frmAdvOptsVideo::window->hide();
     frmAdvOptsVideo::Unload();
     frmProjectSettings::Unload();
+
+    // The subtitle options of a three-entry SubRip file over a title without a thumbnail.
+    codePages = modUtil::loadDictionary(appPath + QStringLiteral("data/codepages.txt"));
+    frmSubtitle::Load();
+    {
+        QTemporaryDir subtitleFolder;
+        const QString srt = subtitleFolder.path() + QStringLiteral("/Holiday.srt");
+        testSupport::writeBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,500\r\nWe arrived late in the evening.\r\n\r\n"
+                                     "2\r\n00:00:03,000 --> 00:00:04,500\r\nThe sea was calm and warm,\r\nthe sky without a cloud.\r\n\r\n"
+                                     "3\r\n00:00:05,000 --> 00:00:06,500\r\nGood night!\r\n\r\n");
+        auto subtitle = std::make_shared<clsSubtitle>();
+        subtitle->fileName = srt;
+        subtitle->codePage = 65001;
+        frmSubtitle::window->Setup(subtitle, testSupport::fourThreeTitle(720, 576));
+        frmSubtitle::window->move(120, 120);
+        frmSubtitle::window->show();
+        shoot(QStringLiteral("subtitle-options"));
+        frmSubtitle::window->hide();
+    }
+    frmSubtitle::Unload();
     frmMenuSettings::Load();
     frmMenuSettings::window->Setup();
     frmMenuSettings::window->move(120, 120);
