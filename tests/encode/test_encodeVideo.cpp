@@ -213,15 +213,15 @@ TEST_F(VideoStage, theSameProjectGivesTheSameStreamFromRunToRun)
 {
     // A moving, grainy picture in several encoder threads, and the file's sound kept in use beside
     // it for the start of a video that begins 300 ms after its sound.
-    project->threadCount = 8;
+    project->threadCount = 16;
     const QString source = media(
         QStringLiteral("clip.ts"),
         {"-itsoffset", "0.3", "-f", "lavfi", "-i",
-         "testsrc2=size=720x576:rate=25:duration=3,scroll=h=0.013:v=0.007,noise=alls=12:allf=t", "-f", "lavfi", "-i",
-         "sine=r=48000:duration=3", "-c:v", "mpeg2video", "-q:v", "3", "-c:a", "ac3"});
+         "testsrc2=size=720x576:rate=25:duration=4,scroll=h=0.013:v=0.007,noise=alls=12:allf=t", "-f", "lavfi", "-i",
+         "sine=r=48000:duration=4", "-c:v", "mpeg2video", "-q:v", "3", "-c:a", "ac3"});
     ASSERT_TRUE(addTitle(source));
     QList<QByteArray> streams;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
         streams << readBytes(destination(QStringLiteral("0.0.m2v")));
     }
