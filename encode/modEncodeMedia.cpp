@@ -33,6 +33,16 @@ const QStringList profileElements[4] = {
     {"-mbcmp", "8", "-cmp", "1", "-sws_flags", "spline+accurate_rnd", "-trellis", "1", "-mbd", "2"},
 };
 
+// The encoder's -top: 1 top field first, 0 bottom field first, -1 as each frame says.
+QString topField(int32_t order)
+{
+    if (order == fieldOrder::topFirst)
+        return QStringLiteral("1");
+    if (order == fieldOrder::bottomFirst)
+        return QStringLiteral("0");
+    return QStringLiteral("-1");
+}
+
 } // namespace
 
 frameGeometry fitFrame(int32_t targetWidth, int32_t targetHeight, int32_t targetAspect, int32_t sourceWidth,
@@ -94,14 +104,19 @@ QStringList videoArguments(const videoLine& line)
                             line.interlaced && line.Deinterlace == 1, interlacedCoding);
     }
     const QString rate = n(line.bitRate - 50) + u'k';
+    // No motion-estimation pre-pass (-mepre, with its -precmp): in it the encoder's slice threads
+    // read the vectors of the neighbouring slice while its thread writes them, so the same source
+    // gave a different stream from run to run.
     args << "-r" << numberText(line.targetFPS) << "-g" << n(line.GOP) << "-bufsize" << "1835008" << "-packetsize"
          << "2048" << "-muxrate" << "10080000" << "-aspect" << (line.targetAspect == 1 ? "16:9" : "4:3") << "-minrate"
-         << rate << "-maxrate" << rate << "-b:v" << rate << "-mepre" << "1" << "-precmp" << "2" << "-subcmp" << "8";
+         << rate << "-maxrate" << rate << "-b:v" << rate << "-subcmp" << "8";
     if (line.encodeProfile >= 0 && line.encodeProfile <= 3)
         args << profileElements[line.encodeProfile];
     args << "-sc_threshold" << "-3000" << "-dc" << n(line.dcPrecision);
+    // The frames' own flag is followed only where the source does not say which field shows
+    // first: a decoder may leave that flag unset on a stream that says top first.
     if (interlacedCoding)
-        args << "-top" << "-1" << "-flags" << "+ilme+ildct";
+        args << "-top" << topField(line.fieldOrder) << "-flags" << "+ilme+ildct";
     if (line.PSNR)
         args << "-psnr";
     args << "-an" << "-threads" << n(line.threadCount) << "-fflags" << "+genpts" << "-f" << "mpeg2video" << "-shortest";

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/clsSource.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -43,6 +44,7 @@ struct videoLine {
     int32_t encodeProfile = 0;
     int32_t dcPrecision = 0;
     bool interlaced = false;
+    int32_t fieldOrder = fieldOrder::unknown;   // the field the source shows first
     int32_t Deinterlace = 0;    // 0 interlaced coding, 1 deinterlaced
     bool PSNR = false;
     int32_t threadCount = 0;

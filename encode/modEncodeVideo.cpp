@@ -130,6 +130,7 @@ void encodeSource(int32_t t, int32_t v)
     line.encodeProfile = project->encodeProfile;
     line.dcPrecision = project->dcPrecision;
     line.interlaced = video.Interlaced != 0;
+    line.fieldOrder = S->Item(QStringLiteral("FieldOrder")).toLong();
     line.Deinterlace = project->Deinterlace;
     line.PSNR = project->PSNR == 1;
     line.threadCount = project->threadCount;

@@ -238,6 +238,7 @@ std::shared_ptr<Dictionary> clsSource::streamInfo(int32_t Stream) const
         info->Add(QStringLiteral("sourceAR"), s.sourceAR);
         info->Add(QStringLiteral("pixelAR"), s.pixelAR);
         info->Add(QStringLiteral("Interlaced"), s.Interlaced);
+        info->Add(QStringLiteral("FieldOrder"), s.FieldOrder);
     }
     info->Add(QStringLiteral("Type"), s.Type);
     info->Add(QStringLiteral("Index"), s.Index);
@@ -273,6 +274,7 @@ std::shared_ptr<Dictionary> clsSource::Serialize() const
         entry->Add(QStringLiteral("sourceAR"), s.sourceAR);
         entry->Add(QStringLiteral("pixelAR"), s.pixelAR);
         entry->Add(QStringLiteral("Interlaced"), s.Interlaced);
+        entry->Add(QStringLiteral("FieldOrder"), s.FieldOrder);
         entry->Add(QStringLiteral("VBR"), s.VBR);
         record->Add(QStringLiteral("Stream") + QString::number(i), entry);
     }
@@ -308,6 +310,7 @@ void clsSource::unSerialize(const std::shared_ptr<Dictionary>& Dict)
         s.sourceAR = CSng(item(u"sourceAR"));
         s.pixelAR = CSng(item(u"pixelAR"));
         s.Interlaced = CBool(item(u"Interlaced"));
+        s.FieldOrder = CLng(item(u"FieldOrder"));
         s.VBR = CBool(item(u"VBR"));
         streams_ << s;
     }

@@ -17,6 +17,13 @@ constexpr int32_t audio = 1;
 constexpr int32_t video = 2;
 }
 
+// The order in which an interlaced stream's fields show, as the analysis read it from the stream.
+namespace fieldOrder {
+constexpr int32_t unknown = 0;
+constexpr int32_t topFirst = 1;
+constexpr int32_t bottomFirst = 2;
+}
+
 // One audio or video stream of an analysed file. Fields that do not apply to the record's type
 // hold 0, "", false or no image.
 struct streamEntry {
@@ -31,6 +38,7 @@ struct streamEntry {
     float sourceAR = 0;                    // Width / Height
     float pixelAR = 0;                     // exactly 1 for square pixels, else the display aspect
     bool Interlaced = false;
+    int32_t FieldOrder = fieldOrder::unknown;
     int32_t Channels = 0;                  // 0 when the layout is not recognised
     int32_t sampleRate = 0;                // Hz
     int32_t Delay = 0;                     // ms; the analysis sets -160

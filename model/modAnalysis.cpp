@@ -207,6 +207,17 @@ bool readSize(const QString& field, streamEntry& s)
     return true;
 }
 
+// The field shown first, from the order ffmpeg names: the field coded first, unless the order is
+// "swapped", where the other field shows first.
+int32_t shownFieldOrder(const QString& detail)
+{
+    if (detail.contains(u"top first") || detail.contains(u"bottom coded first"))
+        return fieldOrder::topFirst;
+    if (detail.contains(u"bottom first") || detail.contains(u"top coded first"))
+        return fieldOrder::bottomFirst;
+    return fieldOrder::unknown;
+}
+
 void readVideoLine(const QString& line, const QStringList& fields, streamEntry& s, analysisListing& listing)
 {
     // A cover picture is no video of the source.
@@ -224,7 +235,9 @@ void readVideoLine(const QString& line, const QStringList& fields, streamEntry& 
     if (k < fields.size()) {
         const QString word = fields[k].section(u'(', 0, 0);
         if (colorSpaces->Exists(word)) {
-            s.Interlaced = fields[k].section(u'(', 1).contains(u" first");
+            const QString detail = fields[k].section(u'(', 1);
+            s.Interlaced = detail.contains(u" first");
+            s.FieldOrder = shownFieldOrder(detail);
             ++k;
         }
     }

@@ -31,7 +31,7 @@ videoLine palLine()
 }
 
 const QString rates = QStringLiteral("-r 25 -g 12 -bufsize 1835008 -packetsize 2048 -muxrate 10080000");
-const QString bitRates = QStringLiteral("-minrate 5000k -maxrate 5000k -b:v 5000k -mepre 1 -precmp 2 -subcmp 8");
+const QString bitRates = QStringLiteral("-minrate 5000k -maxrate 5000k -b:v 5000k -subcmp 8");
 const QString normal = QStringLiteral("-mbcmp 8 -cmp 1 -sws_flags lanczos+accurate_rnd -mbd 2");
 const QString tail = QStringLiteral("-an -threads 4 -fflags +genpts -f mpeg2video -shortest");
 
@@ -93,8 +93,26 @@ TEST(EncoderLines, videoLinesForEveryChoice)
          },
          expected("-r 23.976 -i /dest/mkvtemp -vcodec mpeg2video -vf scale=720:576", "16:9", normal, {},
                   "/dest/0.0.m2v")},
-        {"interlaced coding",
+        {"interlaced coding of a source that does not say which field shows first",
          [](videoLine& l) { l.interlaced = true; },
+         expected(reencode + "scale=720:576:interl=-1", "16:9", normal, "-top -1 -flags +ilme+ildct", mapped)},
+        {"interlaced coding, top field first",
+         [](videoLine& l) {
+             l.interlaced = true;
+             l.fieldOrder = fieldOrder::topFirst;
+         },
+         expected(reencode + "scale=720:576:interl=-1", "16:9", normal, "-top 1 -flags +ilme+ildct", mapped)},
+        {"interlaced coding, bottom field first",
+         [](videoLine& l) {
+             l.interlaced = true;
+             l.fieldOrder = fieldOrder::bottomFirst;
+         },
+         expected(reencode + "scale=720:576:interl=-1", "16:9", normal, "-top 0 -flags +ilme+ildct", mapped)},
+        {"a field order from a damaged project file",
+         [](videoLine& l) {
+             l.interlaced = true;
+             l.fieldOrder = 7;
+         },
          expected(reencode + "scale=720:576:interl=-1", "16:9", normal, "-top -1 -flags +ilme+ildct", mapped)},
         {"deinterlaced",
          [](videoLine& l) {

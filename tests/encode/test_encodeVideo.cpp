@@ -165,6 +165,72 @@ TEST_F(VideoStage, anNtscFilmTitleIsFlaggedForPulldown)
     EXPECT_TRUE(listing.contains("Length: 00:00:02")) << listing.toStdString();
 }
 
+TEST_F(VideoStage, anInterlacedSourceKeepsTheFieldItShowsFirst)
+{
+    // x264 told the order without -top writes a stream that says it, while its decoded frames say
+    // nothing of the top field: the frames' own flag then reads bottom first.
+    const struct {
+        const char* name;
+        const char* scan;
+        const char* order;   // the VOB's field_order
+        const char* shown;   // the order idet sees
+    } cases[] = {
+        {"top first", "tff", "tt", "TFF"},
+        {"bottom first", "bff", "bb", "BFF"},
+    };
+    project->halfRes = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project->Titles.Clear();
+        const QString scan = QString::fromUtf8(c.scan);
+        const QString source = media(scan + QStringLiteral(".mp4"),
+                                     {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=50:duration=2,interlace=scan=" + scan,
+                                      "-c:v", "libx264", "-preset", "ultrafast", "-flags", "+ildct+ilme", "-x264-params",
+                                      scan + "=1"});
+        ASSERT_TRUE(ffprobe(source, {"-read_intervals", "%+#1", "-show_entries", "frame=top_field_first"})
+                        .startsWith(QStringLiteral("frame|top_field_first=0")));
+        ASSERT_TRUE(addTitle(source));
+        ASSERT_EQ(project->Titles.Item(0)->Videos.Item(0)->Interlaced, 1);
+        ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
+        EXPECT_TRUE(encodeLogText().contains(QStringLiteral("-top ") + (scan == u"tff" ? "1" : "0")));
+
+        const QString vob = destination(QStringLiteral("title0.vob"));
+        ASSERT_EQ(runTool(QStringLiteral("mplex"), {"-f", "8", "-o", vob, destination("0.0.m2v")}).exitCode, 0);
+        EXPECT_TRUE(probeStream(vob, "field_order").startsWith(QStringLiteral("stream|field_order=") + c.order + u'|'))
+            << probeStream(vob, "field_order").toStdString();
+        const QString idet = QString::fromUtf8(
+            runTool(QStringLiteral("ffmpeg"), {"-nostdin", "-i", vob, "-vf", "idet", "-f", "null", "-"}).errors);
+        static const QRegularExpression counts(QStringLiteral("Multi frame detection: TFF: *(\\d+) BFF: *(\\d+)"));
+        const auto m = counts.match(idet);
+        ASSERT_TRUE(m.hasMatch()) << idet.toStdString();
+        const int tff = m.captured(1).toInt(), bff = m.captured(2).toInt();
+        EXPECT_GT(c.shown == std::string_view("TFF") ? tff : bff, 40) << m.captured(0).toStdString();
+        EXPECT_EQ(c.shown == std::string_view("TFF") ? bff : tff, 0) << m.captured(0).toStdString();
+    }
+}
+
+TEST_F(VideoStage, theSameProjectGivesTheSameStreamFromRunToRun)
+{
+    // A moving, grainy picture in several encoder threads, and the file's sound kept in use beside
+    // it for the start of a video that begins 300 ms after its sound.
+    project->threadCount = 16;
+    const QString source = media(
+        QStringLiteral("clip.ts"),
+        {"-itsoffset", "0.3", "-f", "lavfi", "-i",
+         "testsrc2=size=720x576:rate=25:duration=4,scroll=h=0.013:v=0.007,noise=alls=12:allf=t", "-f", "lavfi", "-i",
+         "sine=r=48000:duration=4", "-c:v", "mpeg2video", "-q:v", "3", "-c:a", "ac3"});
+    ASSERT_TRUE(addTitle(source));
+    QList<QByteArray> streams;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
+        streams << readBytes(destination(QStringLiteral("0.0.m2v")));
+    }
+    EXPECT_TRUE(encodeLogText().contains(QStringLiteral("-c copy -f null -")));
+    for (int i = 1; i < streams.size(); ++i)
+        EXPECT_TRUE(streams[i] == streams[0]) << "run " << i + 1 << ": " << streams[i].size() << " bytes, run 1: "
+                                              << streams[0].size();
+}
+
 TEST_F(VideoStage, aSourceGoneOrBrokenAfterTheAnalysisFailsTheStage)
 {
     // ffmpeg writes nothing for an input it cannot open, whether it is missing or unreadable.

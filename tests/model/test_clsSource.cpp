@@ -32,6 +32,7 @@ std::shared_ptr<Dictionary> sourceRecord()
         s->Add(QStringLiteral("sourceAR"), type == 2 ? 1920.0f / 1080 : 0.0f);
         s->Add(QStringLiteral("pixelAR"), type == 2 ? 1.0f : 0.0f);
         s->Add(QStringLiteral("Interlaced"), type == 2);
+        s->Add(QStringLiteral("FieldOrder"), type == 2 ? fieldOrder::topFirst : fieldOrder::unknown);
         s->Add(QStringLiteral("VBR"), false);
         return s;
     };
@@ -49,8 +50,8 @@ TEST(clsSource, StreamInfoKeysByType)
     source.unSerialize(sourceRecord());
     ASSERT_EQ(source.streamCount(), 3);
     EXPECT_EQ(keysOf(source.streamInfo(0)),
-              (QStringList{"FPS", "Width", "Height", "sourceAR", "pixelAR", "Interlaced", "Type", "Index", "Duration",
-                           "startTime", "Compression", "bitRate"}));
+              (QStringList{"FPS", "Width", "Height", "sourceAR", "pixelAR", "Interlaced", "FieldOrder", "Type", "Index",
+                           "Duration", "startTime", "Compression", "bitRate"}));
     EXPECT_EQ(keysOf(source.streamInfo(1)), (QStringList{"Channels", "sampleRate", "Delay", "VBR", "Type", "Index",
                                                          "Duration", "startTime", "Compression", "bitRate"}));
     EXPECT_EQ(keysOf(source.streamInfo(2)),
@@ -60,6 +61,7 @@ TEST(clsSource, StreamInfoKeysByType)
     EXPECT_EQ(video->Item("Width"), Variant(int32_t{1920}));
     EXPECT_EQ(video->Item("FPS"), Variant(23.976f));
     EXPECT_EQ(video->Item("Interlaced"), Variant(true));
+    EXPECT_EQ(video->Item("FieldOrder"), Variant(fieldOrder::topFirst));
     EXPECT_EQ(video->Item("Duration"), Variant(10.5f));
     EXPECT_EQ(video->Item("startTime"), Variant(0.0f));  // not kept in the record
     EXPECT_EQ(source.streamInfo(2)->Item("Index"), Variant(int32_t{3}));
@@ -79,7 +81,7 @@ TEST(clsSource, SerializeThenUnSerializeKeepsEverythingButStartTime)
                                            "Stream0", "Stream1", "Stream2"}));
     EXPECT_EQ(keysOf(record->Item("Stream1").dictionary()),
               (QStringList{"Type", "Index", "Compression", "bitRate", "FPS", "Width", "Height", "Channels", "sampleRate",
-                           "Delay", "sourceAR", "pixelAR", "Interlaced", "VBR"}));
+                           "Delay", "sourceAR", "pixelAR", "Interlaced", "FieldOrder", "VBR"}));
 
     clsSource second;
     second.unSerialize(record);
@@ -112,6 +114,8 @@ TEST(clsSource, StreamBlocksAreReadInTheirOrderAndMissingKeysAreEmpty)
     EXPECT_EQ(source.streamInfo(0)->Item("Index"), Variant(int32_t{7}));
     EXPECT_EQ(source.streamInfo(0)->Item("sampleRate"), Variant(int32_t{0}));
     EXPECT_EQ(source.streamInfo(1)->Item("Type"), Variant(int32_t{2}));
+    // A project saved before the field order was kept: the order is not known.
+    EXPECT_EQ(source.streamInfo(1)->Item("FieldOrder"), Variant(fieldOrder::unknown));
     EXPECT_EQ(source.streamInfo(1)->Item("Compression"), Variant(QString()));
     EXPECT_EQ(source.fileName(), QString());
     EXPECT_EQ(source.streamInfo(1)->Item("Duration"), Variant(0.0f));

@@ -177,6 +177,35 @@ TEST_F(Analysis, EachStreamLineOldAndNewGivesItsRecord)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(Analysis, TheFieldShownFirstComesFromThePixelFormatField)
+{
+    // ffmpeg names the field coded first; a swapped order shows the other field first.
+    const struct {
+        const char* pixelFormat;
+        bool Interlaced;
+        int32_t FieldOrder;
+    } cases[] = {
+        {"yuv420p(top first)", true, fieldOrder::topFirst},
+        {"yuv420p(tv, bt709, top first)", true, fieldOrder::topFirst},
+        {"yuv420p(tv, bottom first)", true, fieldOrder::bottomFirst},
+        {"yuv420p(tv, top coded first (swapped))", true, fieldOrder::bottomFirst},
+        {"yuv420p(bottom coded first (swapped))", true, fieldOrder::topFirst},
+        {"yuv420p(tv, progressive)", false, fieldOrder::unknown},
+        {"yuv420p(tv)", false, fieldOrder::unknown},
+        {"yuv420p", false, fieldOrder::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixelFormat);
+        const QString line = QStringLiteral("  Stream #0:0: Video: h264 (High), ") + QString::fromUtf8(c.pixelFormat) +
+                             QStringLiteral(", 720x576 [SAR 16:15 DAR 4:3], 25 fps, 25 tbr, 1k tbn");
+        const auto found = modAnalysis::readListing(listing({line}), QStringLiteral("/media/clip.avi"));
+        ASSERT_EQ(found.streams.size(), 1);
+        EXPECT_EQ(found.streams[0].Interlaced, c.Interlaced);
+        EXPECT_EQ(found.streams[0].FieldOrder, c.FieldOrder);
+        EXPECT_EQ(found.streams[0].Width, 720);
+    }
+}
+
 TEST_F(Analysis, AQuarterTurnedPictureSwapsItsSize)
 {
     const QString video = QStringLiteral("  Stream #0:0[0x1](und): Video: h264 (High), yuv420p(progressive), 720x576 [SAR 64:45 "
