@@ -342,11 +342,12 @@ void clsMenu::generateButtons()
         else if (name == u"buttonResume")
             action = QStringLiteral("resume;");
         else if (name == u"disableSubtitle")
-            action = QStringLiteral("subtitle = 32; resume;");
+            // Stream 0 with its display off: every player knows it, unlike a stream the title lacks.
+            action = QStringLiteral("subtitle = 0; resume;");
         else if (name.startsWith(QStringLiteral("buttonAudioMenu")))
-            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(15))) + QStringLiteral(" menu entry audio");
+            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(15))) + QStringLiteral(" menu entry audio;");
         else if (name.startsWith(QStringLiteral("buttonSubtitleMenu")))
-            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(18))) + QStringLiteral(" menu entry subtitle");
+            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(18))) + QStringLiteral(" menu entry subtitle;");
         if (action.isEmpty())
             continue;
         auto b = std::make_shared<clsMenuButton>();

@@ -183,6 +183,11 @@ QString postCommand(int32_t titleIndex)
     }
 }
 
+// The menus a title shows before it plays, by the project's "show first" settings: the subtitle
+// menu for a title with subtitles, the audio menu for one with a choice of tracks.
+bool showsSubtitleMenuFirst(const clsTitle& title) { return title.Subtitles.Count() > 0 && project->menuShowSubtitleFirst == 1; }
+bool showsAudioMenuFirst(const clsTitle& title) { return title.audioTracks.Count() > 1 && project->menuShowAudioFirst == 1; }
+
 QString titleVideoFormat(const clsTitle& title)
 {
     switch (project->targetFormat) {
@@ -210,7 +215,9 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
         for (qsizetype i = 0; i < Menus->Count(); ++i)
             text += menuChain(QStringLiteral("<pgc entry=\"") + entryName(Menus->entries()[i].first) + QStringLiteral("\">"),
                               *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("title"), int32_t(i), titleIndex));
-        text += QStringLiteral("</menus>");
+        // The MENU key during a title opens the title set's root menu: without one of its own the
+        // first menu above would take that place. It leads to the disc's main menu.
+        text += QStringLiteral("<pgc entry=\"root\"><pre>jump vmgm menu 1;</pre></pgc>\r\n</menus>");
     }
     text += QStringLiteral("<titles>");
     for (const auto& track : audioTracks)
@@ -221,10 +228,12 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
     text += QStringLiteral("<video format=\"") + titleVideoFormat(*this) + QStringLiteral("\" aspect=\"") +
             (targetAspect == 1 ? QStringLiteral("16:9") : QStringLiteral("4:3")) + QStringLiteral("\" />");
     text += QStringLiteral("<pgc><pre>") + firstSubtitleCommand(*this);
+    // One call: the resume after it comes back behind the pre commands, so with both menus the
+    // subtitle menu goes on to the audio menu itself (generateMenus).
     if (hasMenus()) {
-        if (Subtitles.Count() > 0 && project->menuShowSubtitleFirst == 1)
+        if (showsSubtitleMenuFirst(*this))
             text += QStringLiteral("call menu entry subtitle;");
-        if (audioTracks.Count() > 1 && project->menuShowAudioFirst == 1)
+        else if (showsAudioMenuFirst(*this))
             text += QStringLiteral("call menu entry audio;");
     }
     text += QStringLiteral("</pre><vob file=\"") + destination + QStringLiteral("/title") + number(titleIndex) +
@@ -278,6 +287,14 @@ void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Capt
         menu->replaceCaptions(Captions);
         menu->generateButtons();
     }
+    // Both menus come before the title: the subtitle menu's choices lead on to the audio menu,
+    // whose own choices resume the title.
+    if (showsSubtitleMenuFirst(*this) && showsAudioMenuFirst(*this))
+        for (const auto& entry : subtitle->Buttons.entries()) {
+            QString& action = entry.second.objectAs<clsMenuButton>()->Action;
+            if (action.endsWith(QStringLiteral("resume;")))
+                action = action.chopped(7) + QStringLiteral("jump menu entry audio;");
+        }
 }
 
 void clsProject::generateMenus(const Dictionary& Templates)

@@ -18,6 +18,7 @@
  * still runs too long, so a broken disc fails and never hangs.
  */
 #include <dvdnav/dvdnav.h>
+#include <dvdread/ifo_read.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,15 +45,40 @@ static void fail(struct place* p, const char* why)
     snprintf(p->text, sizeof p->text, "error %s", why);
 }
 
+static const char* discFolder;
+
+/* The number of the menu program chain whose cells hold the sector of the menu's VOBs: the player
+ * does not tell which menu it shows, the disc's information file does. 0 when none holds it. */
+static int menuChainAt(int vts, uint32_t sector)
+{
+    dvd_reader_t* dvd = DVDOpen(discFolder);
+    ifo_handle_t* ifo = dvd ? ifoOpen(dvd, vts) : NULL;
+    int found = 0;
+    if (ifo && ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0) {
+        const pgcit_t* chains = ifo->pgci_ut->lu[0].pgcit;
+        for (int k = 0; k < chains->nr_of_pgci_srp && !found; ++k) {
+            const pgc_t* pgc = chains->pgci_srp[k].pgc;
+            for (int c = 0; c < pgc->nr_of_cells && !found; ++c)
+                if (pgc->cell_playback[c].first_sector <= sector && sector <= pgc->cell_playback[c].last_sector)
+                    found = k + 1;
+        }
+    }
+    if (ifo)
+        ifoClose(ifo);
+    if (dvd)
+        DVDClose(dvd);
+    return found;
+}
+
 static int inMenu(dvdnav_t* nav) { return dvdnav_is_domain_vmgm(nav) || dvdnav_is_domain_vtsm(nav); }
 
 static void describeMenu(dvdnav_t* nav, struct place* p)
 {
     pci_t* pci = dvdnav_get_current_nav_pci(nav);
-    int32_t title = 0, pgcn = 0, pgn = 0, part = 0;
-    dvdnav_current_title_program(nav, &title, &pgcn, &pgn);
+    int32_t title = 0, part = 0;
     dvdnav_current_title_info(nav, &title, &part);
     const int vts = dvdnav_is_domain_vmgm(nav) ? 0 : currentVts;
+    const int pgcn = menuChainAt(vts, pci->pci_gi.nv_pck_lbn);
     const char* domain = dvdnav_is_domain_vmgm(nav) ? "vmgm" : "vtsm";
     const int groups = pci->hli.hl_gi.btngr_ns ? pci->hli.hl_gi.btngr_ns : 1;
     const int perGroup = 36 / groups;
@@ -166,6 +192,7 @@ static void settle(dvdnav_t* nav, struct place* p, int toEnd)
 static void walk(const char* folder, char** steps, int count, int show, struct place* p)
 {
     dvdnav_t* nav = NULL;
+    discFolder = folder;
     lastCell = 0;
     currentVts = 0;
     if (dvdnav_open(&nav, folder) != DVDNAV_STATUS_OK) {

@@ -1,0 +1,196 @@
+#include "encode/stageTestSupport.h"
+#include "model/clsSubtitle.h"
+#include "model/clsTitle.h"
+#include "render/clsMenu.h"
+#include "render/clsMenuButton.h"
+#include "render/clsSubFile.h"
+#include "render/modSubFacts.h"
+#include "support/projectFixture.h"
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+// Discs made by the whole encoding run with the program's menu templates, walked by dvdwalk (a
+// player on Debian's libdvdnav) from first play as a viewer would: each case is two titles of
+// three audio tracks and two subtitles, with both "show first" settings on.
+namespace {
+
+int languageIndex(const QString& code) { return static_cast<int>(langCodes->Keys().indexOf(code)); }
+
+// The places the player settles at, one line each ("menu ...", "title ...", "stop", "refused ...");
+// the lines of a menu's buttons go to buttons when it is given.
+QStringList walk(const QString& dvd, const QStringList& steps, QStringList* buttons = nullptr)
+{
+    QProcess player;
+    player.start(QStringLiteral(VORLAN_TESTS_BINARY_DIR "dvdwalk"), QStringList{dvd} + steps);
+    EXPECT_TRUE(player.waitForFinished(180000));
+    const QString out = QString::fromUtf8(player.readAllStandardOutput());
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(player.exitCode(), 0) << steps.join(u' ').toStdString() << "\n" << out.toStdString();
+    QStringList places;
+    static const QRegularExpression place(QStringLiteral("^(menu|title|stop|refused|error)\\b"));
+    static const QRegularExpression button(QStringLiteral("^(button|group) "));
+    // libdvdnav writes its own notes among the lines.
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        if (button.match(line).hasMatch() && buttons)
+            *buttons << line;
+        else if (place.match(line).hasMatch())
+            places << line;
+    }
+    return places;
+}
+
+// Where the steps from first play end.
+QString placeAfter(const QString& dvd, const QStringList& steps)
+{
+    const QStringList places = walk(dvd, steps);
+    return places.isEmpty() ? QString() : places.last();
+}
+
+const QString mainMenu = QStringLiteral("menu vmgm vts 0 pgc 1 ");
+const QString titlePage = QStringLiteral("menu vmgm vts 0 pgc 2 ");
+QString audioMenu(int titleSet) { return QStringLiteral("menu vtsm vts %1 pgc 1 entry 5 ").arg(titleSet); }
+QString subtitleMenu(int titleSet) { return QStringLiteral("menu vtsm vts %1 pgc 2 entry 4 ").arg(titleSet); }
+
+class PlayerWalk : public stageTest::StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        if (!langCodes)
+            langCodes = modUtil::loadDictionary(testSupport::programDir() + "data/langcodes.txt");
+        saved_ = modEncode::runRoutines();
+        modEncode::runRoutines().stages[7].routine = [] {};
+        modEncode::runRoutines().budget = [] { return project->calculateSizes(); };
+        modEncode::runRoutines().duration = [] { return project->Duration(); };
+        unattended = true;
+        project->targetBitrate = 8;
+        project->customBitrate = 3000;
+        project->customSize = 4480;
+        project->whenPlayed = 0;
+        project->keepFiles = 1;
+        project->menuShowSubtitleFirst = 1;
+        project->menuShowAudioFirst = 1;
+    }
+    void TearDown() override
+    {
+        unattended = false;
+        modEncode::runRoutines() = saved_;
+        StageTest::TearDown();
+    }
+
+    void addSubtitle(clsTitle& title, const QString& name, const QString& code)
+    {
+        const QString file = media_.file(name);
+        testSupport::writeBytes(file, "1\n00:00:00,200 --> 00:00:01,500\n" + code.toUtf8() + "\n\n");
+        clsSubFile subFile;
+        ASSERT_TRUE(subFile.openFrom(file, 65001));
+        title.addSub(modSubFacts::of(subFile));
+        title.Subtitles.Item(title.Subtitles.Count() - 1)->Language = languageIndex(code);
+        title.Subtitles.Item(title.Subtitles.Count() - 1)->codePage = 65001;
+    }
+
+    // Two titles of two seconds, each with the tracks en, de, fr and the subtitles en, de, made into
+    // a disc by the whole run with the template; the disc folder.
+    QString makeDisc(const QString& templateName)
+    {
+        project->menuTemplateName = templateName;
+        project->Title = QStringLiteral("Walk & Play");
+        const QString clip = media("three.mp4", stageTest::picture("160x120", "25", 2) + stageTest::tone(2) +
+                                                    QStringList{"-f", "lavfi", "-i", "sine=f=330:r=48000:duration=2", "-f",
+                                                                "lavfi", "-i", "sine=f=550:r=48000:duration=2", "-map", "0",
+                                                                "-map", "1", "-map", "2", "-map", "3", "-c:v", "mpeg4",
+                                                                "-c:a", "aac"});
+        for (const QString name : {"First", "Second"}) {
+            const auto title = addTitle(clip);
+            if (!title)
+                return QString();
+            title->Name = name;
+            title->targetAspect = 0;
+            EXPECT_EQ(title->audioTracks.Count(), 3);
+            const QStringList codes = {"en", "de", "fr"};
+            for (int i = 0; i < title->audioTracks.Count() && i < 3; ++i)
+                title->audioTracks.Item(i)->Language = languageIndex(codes[i]);
+            addSubtitle(*title, name + "_en.srt", "en");
+            addSubtitle(*title, name + "_de.srt", "de");
+        }
+        project->destinationDir = run.folder() + "walk & disc";
+        EXPECT_TRUE(QDir().mkpath(project->destinationDir));
+        modEncode::encodeLog.reset();
+        modEncode::encodeProject();
+        if (modEncode::lastOutcome() != modEncode::runOutcome::finished) {
+            ADD_FAILURE() << encodeLogText().toStdString();
+            return QString();
+        }
+        return project->destinationDir + "/dvd";
+    }
+
+    // Writes the authoring file again from the project's settings and authors a fresh disc from the
+    // title and menu files the run kept.
+    void reauthor()
+    {
+        QDir(project->destinationDir + "/dvd").removeRecursively();
+        QString log;
+        ASSERT_TRUE(testSupport::authorProject(&log)) << log.toStdString();
+    }
+
+    // "press:<n>" for the button of the key on the project's menu, or on title t's (1-based) menu.
+    static QString press(const QString& menu, const QString& key, int t = 0)
+    {
+        const Dictionary& menus = t == 0 ? *project->Menus : *project->Titles.Item(t - 1)->Menus;
+        const qsizetype n = menus.Item(menu).objectAs<clsMenu>()->Buttons.Keys().indexOf(key);
+        EXPECT_GE(n, 0) << key.toStdString();
+        return QStringLiteral("press:") + QString::number(n + 1);
+    }
+
+    // Every check of the main road on one disc.
+    void walkTheDisc(const QString& dvd)
+    {
+        // First play reaches the main menu; each title button plays its title, whose subtitle and
+        // then audio menu come first; their choices set the streams the title plays with.
+        EXPECT_TRUE(placeAfter(dvd, {}).startsWith(mainMenu)) << placeAfter(dvd, {}).toStdString();
+        const QString select = press("title", "buttonTitleSelect");
+        for (int t = 1; t <= 2; ++t) {
+            const QString thumb = press("titleselect_1", "Thumb" + QString::number(t));
+            const QStringList places = walk(dvd, {select, thumb, press("subtitle", "Sub2", t), press("audio", "Audio3", t)});
+            ASSERT_EQ(places.size(), 5) << places.join(u'\n').toStdString();
+            EXPECT_TRUE(places[1].startsWith(titlePage)) << places[1].toStdString();
+            EXPECT_TRUE(places[2].startsWith(subtitleMenu(t))) << places[2].toStdString();
+            EXPECT_TRUE(places[3].startsWith(audioMenu(t))) << places[3].toStdString();
+            EXPECT_EQ(places[4], QStringLiteral("title %1 chapter 1 audio 2 en de fr sub 1 on en de").arg(t));
+        }
+        const QString thumb1 = press("titleselect_1", "Thumb1");
+        for (int a = 1; a <= 3; ++a)
+            for (int s = 1; s <= 2; ++s)
+                EXPECT_EQ(placeAfter(dvd, {select, thumb1, press("subtitle", "Sub" + QString::number(s), 1),
+                                           press("audio", "Audio" + QString::number(a), 1)}),
+                          QStringLiteral("title 1 chapter 1 audio %1 en de fr sub %2 on en de").arg(a - 1).arg(s - 1));
+        // "No subtitles" turns the display off on a stream the title has; "Play" keeps the title's.
+        const QStringList toAudio = {select, thumb1, press("subtitle", "disableSubtitle", 1)};
+        EXPECT_EQ(placeAfter(dvd, toAudio + QStringList{press("audio", "buttonResume", 1)}),
+                  "title 1 chapter 1 audio 0 en de fr sub 0 off en de");
+        // MENU during a title reaches the main menu.
+        const QStringList playing = {select, thumb1, press("subtitle", "Sub1", 1), press("audio", "Audio1", 1)};
+        EXPECT_TRUE(placeAfter(dvd, playing + QStringList{"menu"}).startsWith(mainMenu))
+            << placeAfter(dvd, playing + QStringList{"menu"}).toStdString();
+    }
+
+private:
+    modEncode::encodeRoutines saved_;
+};
+
+}
+
+TEST_F(PlayerWalk, aDiscWithTheDefaultMenusPlaysAsItsMenusSay)
+{
+    const QString dvd = makeDisc("Default");
+    ASSERT_FALSE(dvd.isEmpty());
+    walkTheDisc(dvd);
+}
+
+TEST_F(PlayerWalk, aDiscWithTheThumbnailGridMenusPlaysAsItsMenusSay)
+{
+    const QString dvd = makeDisc("Thumbnail Grid");
+    ASSERT_FALSE(dvd.isEmpty());
+    walkTheDisc(dvd);
+}
