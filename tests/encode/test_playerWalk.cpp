@@ -5,10 +5,13 @@
 #include "render/clsMenuButton.h"
 #include "render/clsSubFile.h"
 #include "render/modSubFacts.h"
+#include "support/playerWalk.h"
 #include "support/projectFixture.h"
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+using testSupport::placeAfter;
+using testSupport::walkDisc;
 
 // Discs made by the whole encoding run with the program's menu templates, walked by dvdwalk (a
 // player on Debian's libdvdnav) from first play as a viewer would: each case is two titles of
@@ -17,40 +20,10 @@ namespace {
 
 int languageIndex(const QString& code) { return static_cast<int>(langCodes->Keys().indexOf(code)); }
 
-// The places the player settles at, one line each ("menu ...", "title ...", "stop", "refused ...");
-// the lines of a menu's buttons go to buttons when it is given.
-QStringList walk(const QString& dvd, const QStringList& steps, QStringList* buttons = nullptr)
-{
-    QProcess player;
-    player.start(QStringLiteral(VORLAN_TESTS_BINARY_DIR "dvdwalk"), QStringList{dvd} + steps);
-    EXPECT_TRUE(player.waitForFinished(180000));
-    const QString out = QString::fromUtf8(player.readAllStandardOutput());
-    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(player.exitCode(), 0) << steps.join(u' ').toStdString() << "\n" << out.toStdString();
-    QStringList places;
-    static const QRegularExpression place(QStringLiteral("^(menu|title|stop|refused|error)\\b"));
-    static const QRegularExpression button(QStringLiteral("^(button|group) "));
-    // libdvdnav writes its own notes among the lines.
-    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
-        if (button.match(line).hasMatch() && buttons)
-            *buttons << line;
-        else if (place.match(line).hasMatch())
-            places << line;
-    }
-    return places;
-}
-
-// Where the steps from first play end.
-QString placeAfter(const QString& dvd, const QStringList& steps)
-{
-    const QStringList places = walk(dvd, steps);
-    return places.isEmpty() ? QString() : places.last();
-}
-
-const QString mainMenu = QStringLiteral("menu vmgm vts 0 pgc 1 ");
-const QString titlePage = QStringLiteral("menu vmgm vts 0 pgc 2 ");
-QString audioMenu(int titleSet) { return QStringLiteral("menu vtsm vts %1 pgc 1 entry 5 ").arg(titleSet); }
-QString subtitleMenu(int titleSet) { return QStringLiteral("menu vtsm vts %1 pgc 2 entry 4 ").arg(titleSet); }
+const QString mainMenu = testSupport::menuPlace("vmgm", 0, 1);
+const QString titlePage = testSupport::menuPlace("vmgm", 0, 2);
+QString audioMenu(int titleSet) { return testSupport::menuPlace("vtsm", titleSet, 1) + "entry 5 "; }
+QString subtitleMenu(int titleSet) { return testSupport::menuPlace("vtsm", titleSet, 2) + "entry 4 "; }
 
 class PlayerWalk : public stageTest::StageTest {
 protected:
@@ -68,6 +41,7 @@ protected:
         project->customBitrate = 3000;
         project->customSize = 4480;
         project->whenPlayed = 0;
+        project->loopPlayback = 0;
         project->keepFiles = 1;
         project->menuShowSubtitleFirst = 1;
         project->menuShowAudioFirst = 1;
@@ -146,13 +120,25 @@ protected:
     // Every check of the main road on one disc.
     void walkTheDisc(const QString& dvd)
     {
+        // Every button of every menu leads somewhere: the menus and both titles are reached.
+        const QStringList explored = testSupport::exploreDisc(dvd);
+        QStringList reached;
+        for (const QString& line : explored)
+            reached << line.section(QStringLiteral(": "), 1).section(QStringLiteral(" entry"), 0, 0).section(QStringLiteral(" audio"), 0, 0);
+        reached.removeDuplicates();
+        reached.sort();
+        EXPECT_EQ(reached.join(QStringLiteral(", ")), "menu vmgm vts 0 pgc 1, menu vmgm vts 0 pgc 2, menu vtsm vts 1 pgc 1, "
+                                                      "menu vtsm vts 1 pgc 2, menu vtsm vts 2 pgc 1, menu vtsm vts 2 pgc 2, stop, "
+                                                      "title 1 chapter 1, title 2 chapter 1")
+            << explored.join(u'\n').toStdString();
+
         // First play reaches the main menu; each title button plays its title, whose subtitle and
         // then audio menu come first; their choices set the streams the title plays with.
         EXPECT_TRUE(placeAfter(dvd, {}).startsWith(mainMenu)) << placeAfter(dvd, {}).toStdString();
         const QString select = press("title", "buttonTitleSelect");
         for (int t = 1; t <= 2; ++t) {
             const QString thumb = press("titleselect_1", "Thumb" + QString::number(t));
-            const QStringList places = walk(dvd, {select, thumb, press("subtitle", "Sub2", t), press("audio", "Audio3", t)});
+            const QStringList places = walkDisc(dvd, {select, thumb, press("subtitle", "Sub2", t), press("audio", "Audio3", t)});
             ASSERT_EQ(places.size(), 5) << places.join(u'\n').toStdString();
             EXPECT_TRUE(places[1].startsWith(titlePage)) << places[1].toStdString();
             EXPECT_TRUE(places[2].startsWith(subtitleMenu(t))) << places[2].toStdString();
@@ -165,7 +151,12 @@ protected:
                 EXPECT_EQ(placeAfter(dvd, {select, thumb1, press("subtitle", "Sub" + QString::number(s), 1),
                                            press("audio", "Audio" + QString::number(a), 1)}),
                           QStringLiteral("title 1 chapter 1 audio %1 en de fr sub %2 on en de").arg(a - 1).arg(s - 1));
-        // "No subtitles" turns the display off on a stream the title has; "Play" keeps the title's.
+        // "No subtitles" turns the display off on a stream the title has (its command sets the
+        // subpicture stream to 0x80: stream 0, display off); "Play" keeps the title's.
+        QStringList buttons;
+        walkDisc(dvd, {select, thumb1}, &buttons);
+        const QString noSubtitles = buttons.filter(QRegularExpression("^button 1 " + press("subtitle", "disableSubtitle", 1).mid(6) + " ")).value(0);
+        EXPECT_EQ(noSubtitles.section(u' ', 7).mid(8, 2), "80") << noSubtitles.toStdString();
         const QStringList toAudio = {select, thumb1, press("subtitle", "disableSubtitle", 1)};
         EXPECT_EQ(placeAfter(dvd, toAudio + QStringList{press("audio", "buttonResume", 1)}),
                   "title 1 chapter 1 audio 0 en de fr sub 0 off en de");
@@ -173,6 +164,49 @@ protected:
         const QStringList playing = {select, thumb1, press("subtitle", "Sub1", 1), press("audio", "Audio1", 1)};
         EXPECT_TRUE(placeAfter(dvd, playing + QStringList{"menu"}).startsWith(mainMenu))
             << placeAfter(dvd, playing + QStringList{"menu"}).toStdString();
+    }
+
+    // What follows the end of each title by whenPlayed and loopPlayback, each authored anew from
+    // the files of the one disc; on the disc authored without menus, the MENU key.
+    void endsOfTitles(const QString& dvd)
+    {
+        struct Case {
+            int32_t whenPlayed;
+            uint8_t loop;
+            QString afterFirst, afterSecond;
+        };
+        // With both menus first, a title that starts shows its subtitle menu.
+        const Case cases[] = {
+            {0, 0, subtitleMenu(2), "stop"},
+            {0, 1, subtitleMenu(2), subtitleMenu(1)},
+            {1, 0, subtitleMenu(1), subtitleMenu(2)},
+            {2, 0, "stop", "stop"},
+            {3, 0, mainMenu, mainMenu},
+            {4, 0, titlePage, titlePage},
+        };
+        const QString select = press("title", "buttonTitleSelect");
+        for (const Case& c : cases) {
+            project->whenPlayed = c.whenPlayed;
+            project->loopPlayback = c.loop;
+            reauthor();
+            for (int t = 1; t <= 2; ++t) {
+                const QString after = placeAfter(dvd, {select, press("titleselect_1", "Thumb" + QString::number(t)),
+                                                       press("subtitle", "Sub1", t), press("audio", "Audio1", t), "end"});
+                EXPECT_TRUE(after.startsWith(t == 1 ? c.afterFirst : c.afterSecond))
+                    << "whenPlayed " << c.whenPlayed << " loop " << int(c.loop) << " title " << t << ": " << after.toStdString();
+            }
+        }
+
+        // Without menus the disc starts with the first title, and MENU leaves it playing on.
+        project->menuTemplateName = "None";
+        project->whenPlayed = 0;
+        project->loopPlayback = 0;
+        reauthor();
+        const QStringList places = walkDisc(dvd, {"menu", "end"});
+        ASSERT_EQ(places.size(), 3) << places.join(u'\n').toStdString();
+        EXPECT_EQ(places[0], "title 1 chapter 1 audio 0 en de fr sub 0 off en de");
+        EXPECT_TRUE(places[1] == "refused menu" || places[1] == places[0]) << places[1].toStdString();
+        EXPECT_TRUE(places[2].startsWith("title 2 chapter 1 ")) << places[2].toStdString();
     }
 
 private:
@@ -186,6 +220,7 @@ TEST_F(PlayerWalk, aDiscWithTheDefaultMenusPlaysAsItsMenusSay)
     const QString dvd = makeDisc("Default");
     ASSERT_FALSE(dvd.isEmpty());
     walkTheDisc(dvd);
+    endsOfTitles(dvd);
 }
 
 TEST_F(PlayerWalk, aDiscWithTheThumbnailGridMenusPlaysAsItsMenusSay)

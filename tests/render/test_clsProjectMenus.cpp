@@ -100,7 +100,15 @@ TEST(clsProjectMenus, PlaybackSubtitlesAndChaptersOfATitle)
              project->menuTemplateName = QStringLiteral("Classic");
              project->menuShowSubtitleFirst = 1;
              project->menuShowAudioFirst = 1;
-         }, 0, "call menu entry subtitle;call menu entry audio;", "0:00", "g0 = 2; call vmgm fpc;"},
+         }, 0, "call menu entry subtitle;", "0:00", "g0 = 2; call vmgm fpc;"},
+        {"audio menu first", [&] {
+             project->menuTemplateName = QStringLiteral("Classic");
+             project->menuShowAudioFirst = 1;
+         }, 0, "call menu entry audio;", "0:00", "g0 = 2; call vmgm fpc;"},
+        {"audio menu first, one track", [&] {
+             project->menuTemplateName = QStringLiteral("Classic");
+             project->menuShowAudioFirst = 1;
+         }, 1, "", "0:00", "g0 = 3; call vmgm fpc;"},
         {"menus first, no menus", [&] {
              subtitles(-1);
              project->menuShowSubtitleFirst = 1;
@@ -123,7 +131,8 @@ TEST(clsProjectMenus, PlaybackSubtitlesAndChaptersOfATitle)
         c.setUp();
         const auto title = project->Titles.Item(c.title);
         const QString text = title->generateAuthorData(c.title);
-        const QString pre = text.section(QStringLiteral("<pre>"), 1).section(QStringLiteral("</pre>"), 0, 0);
+        // The title's own chain, after the menus'.
+        const QString pre = text.section(QStringLiteral("<titles>"), 1).section(QStringLiteral("<pre>"), 1).section(QStringLiteral("</pre>"), 0, 0);
         const QString chapters = text.section(QStringLiteral("chapters=\""), 1).section(u'"', 0, 0);
         const QString post = text.section(QStringLiteral("<post>"), 1).section(QStringLiteral("</post>"), 0, 0);
         EXPECT_EQ(pre, QString::fromLatin1(c.pre)) << c.what;

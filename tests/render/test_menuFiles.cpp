@@ -53,7 +53,7 @@ TEST(menuFiles, buttonXmlAndAuthoringLinesByteForByte)
 
     const auto menu = menuWithButtons({"Thumb1", "buttonPlay", "buttonAudioMenu1&x"},
                                       {"g0 = 1; jump vmgm fpc;", "if (g0 == 0) { g0 = 1; jump vmgm fpc; } resume;",
-                                       "jump titleset 1 menu entry audio"});
+                                       "jump titleset 1 menu entry audio;"});
     EXPECT_EQ(menu->generateButtonsXML(B, 0),
               "<subpictures><stream><spu start=\"00:00:00.00\" highlight=\"" + escaped + "rootmenu_h0.png\" select=\"" +
                   escaped + "rootmenu_s0.png\" force=\"yes\" xoffset=\"0\" yoffset=\"0\">\r\n"
@@ -64,7 +64,7 @@ TEST(menuFiles, buttonXmlAndAuthoringLinesByteForByte)
     EXPECT_EQ(menu->generateAuthorData(),
               "<button name=\"Thumb1\">g0 = 1; jump vmgm fpc;</button>\r\n"
               "<button name=\"buttonPlay\">if (g0 == 0) { g0 = 1; jump vmgm fpc; } resume;</button>\r\n"
-              "<button name=\"buttonAudioMenu1&amp;x\">jump titleset 1 menu entry audio</button>\r\n");
+              "<button name=\"buttonAudioMenu1&amp;x\">jump titleset 1 menu entry audio;</button>\r\n");
 
     const auto empty = menuWithButtons({}, {});
     EXPECT_EQ(empty->generateButtonsXML(B, 3), "<subpictures><stream><spu start=\"00:00:00.00\" highlight=\"" + escaped +

@@ -228,6 +228,8 @@ static void walk(const char* folder, char** steps, int count, int show, struct p
         }
         if (show)
             printf(refused ? "refused %s\n" : "%s\n", refused ? step : p->text);
+        else if (refused)
+            fail(p, "a button was refused");
     }
     dvdnav_close(nav);
 }
