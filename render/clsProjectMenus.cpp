@@ -188,6 +188,19 @@ QString postCommand(int32_t titleIndex)
 bool showsSubtitleMenuFirst(const clsTitle& title) { return title.Subtitles.Count() > 0 && project->menuShowSubtitleFirst == 1; }
 bool showsAudioMenuFirst(const clsTitle& title) { return title.audioTracks.Count() > 1 && project->menuShowAudioFirst == 1; }
 
+// The video line of a menu domain. A wide menu is shown letterboxed on a 4:3 television, with the
+// button group of its letterbox subpicture stream (1, clsMenu::generateFiles); it has no pan-scan
+// buttons, so pan-scan is not allowed.
+QString menuVideo()
+{
+    const QString format = project->targetFormat == 1 || project->targetFormat == 2 ? QStringLiteral("ntsc") : QStringLiteral("pal");
+    if (project->WideMenu == 0)
+        return QStringLiteral("<video aspect=\"4:3\" format=\"") + format + QStringLiteral("\" />");
+    return QStringLiteral("<video aspect=\"16:9\" widescreen=\"nopanscan\" format=\"") + format +
+           QStringLiteral("\" /><subpicture><stream id=\"0\" mode=\"widescreen\" /><stream id=\"1\" mode=\"letterbox\" />"
+                          "</subpicture>");
+}
+
 QString titleVideoFormat(const clsTitle& title)
 {
     switch (project->targetFormat) {
@@ -208,10 +221,7 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
     const QString destination = modStrings::escapeXML(project->destinationDir);
     QString text = QStringLiteral("<titleset>");
     if (hasMenus()) {
-        text += QStringLiteral("<menus><video aspect=\"") + (project->WideMenu ? QStringLiteral("16:9") : QStringLiteral("4:3")) +
-                QStringLiteral("\" format=\"") +
-                (project->targetFormat != 0 && project->targetFormat != 3 ? QStringLiteral("ntsc") : QStringLiteral("pal")) +
-                QStringLiteral("\" />");
+        text += QStringLiteral("<menus>") + menuVideo();
         for (qsizetype i = 0; i < Menus->Count(); ++i)
             text += menuChain(QStringLiteral("<pgc entry=\"") + entryName(Menus->entries()[i].first) + QStringLiteral("\">"),
                               *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("title"), int32_t(i), titleIndex));
@@ -249,10 +259,7 @@ QString clsProject::generateAuthorData() const
         text += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
     const bool menus = menuTemplateName != u"None";
     text += menus && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
-    text += QStringLiteral("</fpc><menus lang=\"en\">");
-    text += WideMenu ? QStringLiteral("<video aspect=\"16:9\" ") : QStringLiteral("<video aspect=\"4:3\" ");
-    text += targetFormat == 1 || targetFormat == 2 ? QStringLiteral("format=\"ntsc\"") : QStringLiteral("format=\"pal\"");
-    text += QStringLiteral(" />");
+    text += QStringLiteral("</fpc><menus lang=\"en\">") + menuVideo();
     if (menus) {
         for (qsizetype i = 0; i < Menus->Count(); ++i) {
             const QString key = Menus->entries()[i].first;

@@ -229,3 +229,35 @@ TEST_F(PlayerWalk, aDiscWithTheThumbnailGridMenusPlaysAsItsMenusSay)
     ASSERT_FALSE(dvd.isEmpty());
     walkTheDisc(dvd);
 }
+
+// A 16:9 menu on a 4:3 television is shown letterboxed, its buttons with it: the letterbox group
+// holds the wide rectangles squeezed into the picture between the bands, and pan-scan, which would
+// cut the sides off, is not allowed.
+TEST_F(PlayerWalk, aWideMenuHasLetterboxButtonsOfItsOwnAndNoPanScan)
+{
+    project->WideMenu = 1;
+    const QString dvd = makeDisc("Default");
+    ASSERT_FALSE(dvd.isEmpty());
+    QStringList buttons;
+    const QString menu = placeAfter(dvd, {});
+    walkDisc(dvd, {}, &buttons);
+    // Aspect 16:9; of the scale permission bits, pan-scan denied.
+    EXPECT_TRUE(menu.startsWith(mainMenu) && menu.endsWith(" groups 2 aspect 3 permitted 2")) << menu.toStdString();
+    const clsMenu& main = *project->Menus->Item("title").objectAs<clsMenu>();
+    ASSERT_EQ(buttons.size(), 2 + 2 * main.Buttons.Count()) << buttons.join(u'\n').toStdString();
+    EXPECT_EQ(buttons[0], "group 1 type 1");
+    EXPECT_EQ(buttons[main.Buttons.Count() + 1], "group 2 type 2");
+    for (int i = 0; i < main.Buttons.Count(); ++i) {
+        const clsMenuButton& b = *main.Buttons.entries()[i].second.objectAs<clsMenuButton>();
+        const QStringList wide = buttons[1 + i].split(u' ');
+        const QStringList letterbox = buttons[2 + main.Buttons.Count() + i].split(u' ');
+        // Edges as spumux keeps them: within a pixel of the rectangle.
+        const auto near = [](const QString& edge, double expected) { return std::abs(edge.toInt() - expected) <= 1; };
+        EXPECT_TRUE(near(wide[3], b.Left) && near(wide[4], b.Top) && near(wide[5], b.Right) && near(wide[6], b.Bottom))
+            << buttons[1 + i].toStdString();
+        EXPECT_TRUE(near(letterbox[3], b.Left) && near(letterbox[4], 72 + b.Top * 0.75) && near(letterbox[5], b.Right) &&
+                    near(letterbox[6], 72 + b.Bottom * 0.75))
+            << buttons[2 + main.Buttons.Count() + i].toStdString() << " from " << b.Top << ".." << b.Bottom;
+        EXPECT_EQ(wide[7], letterbox[7]) << "the same command";
+    }
+}

@@ -45,7 +45,8 @@ TEST(clsProjectMenus, MenuSystemStartsWithTheMenuOrTheFirstTitle)
     const Case cases[] = {
         {"Classic", 1, 1, 2,
          "<vmgm><fpc>if (g0 == 1) { jump title 1; } jump vmgm menu entry title;</fpc>"
-         "<menus lang=\"en\"><video aspect=\"16:9\" format=\"ntsc\" /></menus></vmgm>"},
+         "<menus lang=\"en\"><video aspect=\"16:9\" widescreen=\"nopanscan\" format=\"ntsc\" /><subpicture><stream id=\"0\" "
+         "mode=\"widescreen\" /><stream id=\"1\" mode=\"letterbox\" /></subpicture></menus></vmgm>"},
         {"Classic", 0, 0, 3,
          "<vmgm><fpc>if (g0 == 1) { jump title 1; } jump title 1;</fpc>"
          "<menus lang=\"en\"><video aspect=\"4:3\" format=\"pal\" /></menus></vmgm>"},

@@ -8,7 +8,8 @@
  * key, "end" plays the title shown to its end.
  *
  * Each place the player settles at is one line:
- *   menu <vmgm|vtsm> vts <v> pgc <p> entry <e> buttons <n> groups <g>, then per button group
+ *   menu <vmgm|vtsm> vts <v> pgc <p> entry <e> buttons <n> groups <g> aspect <a> permitted <d>
+ *     (a: 0 4:3, 3 16:9; d: bit 0 letterbox denied, bit 1 pan-scan denied), then per button group
  *     "group <g> type <t>" (t: 0 4:3, 1 wide, 2 letterbox, 4 pan-scan) and its buttons,
  *     "button <g> <i> <x0> <y0> <x1> <y1> <the eight bytes of its command in hex>"
  *   title <t> chapter <c> audio <active> <code>... sub <active> <on|off> <code>...
@@ -84,7 +85,8 @@ static void describeMenu(dvdnav_t* nav, struct place* p)
     const int perGroup = 36 / groups;
     p->buttons = pci->hli.hl_gi.btn_ns;
     snprintf(p->id, sizeof p->id, "%s vts %d pgc %d", domain, vts, pgcn);
-    int n = snprintf(p->text, sizeof p->text, "menu %s entry %d buttons %d groups %d", p->id, part, p->buttons, groups);
+    int n = snprintf(p->text, sizeof p->text, "menu %s entry %d buttons %d groups %d aspect %d permitted %d", p->id, part, p->buttons,
+                     groups, dvdnav_get_video_aspect(nav), dvdnav_get_video_scale_permission(nav));
     const unsigned types[3] = {pci->hli.hl_gi.btngr1_dsp_ty, pci->hli.hl_gi.btngr2_dsp_ty, pci->hli.hl_gi.btngr3_dsp_ty};
     for (int g = 0; g < groups; ++g) {
         n += snprintf(p->text + n, sizeof p->text - n, "\ngroup %d type %u", g + 1, types[g]);
