@@ -197,7 +197,7 @@ protected:
             }
         }
 
-        // Without menus the disc starts with the first title, and MENU leaves it playing on.
+        // Without menus the disc starts with the first title; the player refuses MENU and plays on.
         project->menuTemplateName = "None";
         project->whenPlayed = 0;
         project->loopPlayback = 0;
@@ -205,7 +205,7 @@ protected:
         const QStringList places = walkDisc(dvd, {"menu", "end"});
         ASSERT_EQ(places.size(), 3) << places.join(u'\n').toStdString();
         EXPECT_EQ(places[0], "title 1 chapter 1 audio 0 en de fr sub 0 off en de");
-        EXPECT_TRUE(places[1] == "refused menu" || places[1] == places[0]) << places[1].toStdString();
+        EXPECT_EQ(places[1], "refused menu");
         EXPECT_TRUE(places[2].startsWith("title 2 chapter 1 ")) << places[2].toStdString();
     }
 
