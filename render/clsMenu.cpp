@@ -106,6 +106,28 @@ int32_t evenEdge(int32_t v, int32_t limit)
     return static_cast<int32_t>(std::clamp<int64_t>(even, 0, limit));
 }
 
+// A 4:3 television shows a 16:9 menu letterboxed: the picture squeezed to three quarters of its
+// height between two bands of an eighth. The letterbox button group is the wide one moved there.
+int32_t letterboxBand(int32_t frameHeight) { return frameHeight / 8; }
+int32_t letterboxEdge(int32_t y, int32_t frameHeight)
+{
+    return evenEdge(nearestLong(letterboxBand(frameHeight) + y * 0.75), frameHeight);
+}
+
+// A subpicture as a letterboxing player shows it: the frame-sized picture squeezed between the
+// bands, by dropping rows so that it keeps its colours. spumux takes button rectangles only within
+// the picture, so it stays frame-sized.
+std::unique_ptr<clsGDIImage> letterboxPicture(const clsGDIImage& picture)
+{
+    modGDI::Palette table{};
+    picture.getPalette(table.data());
+    auto letterboxed = std::make_unique<clsGDIImage>();
+    letterboxed->createNew(picture.Width(), picture.Height(), 8, table.data(), 0);
+    const int32_t band = letterboxBand(picture.Height());
+    letterboxed->renderImage(&picture, 0, band, picture.Width(), picture.Height() - 2 * band, 0, colorOnColor, 0);
+    return letterboxed;
+}
+
 // The spumux log ends with "INFO: <n> subtitles added, <m> subtitles skipped, ..."; it also exits 0
 // after skipping a picture it refused ("ERR: ..."), so only that line tells.
 bool spumuxAddedAll(const QString& logPath)
@@ -148,12 +170,13 @@ QStringList clsMenu::writtenFiles(const QString& preFix, int32_t Index, int32_t 
     const QString i = num(Index);
     const QString logSuffix = i + u'_' + num(titleIndex) + QStringLiteral(".txt");
     QStringList files;
-    files << B + i + QStringLiteral(".xml");
-    for (const char* kind : {"b", "h", "s"})
+    files << B + i + QStringLiteral(".xml") << B + i + QStringLiteral("l.xml");
+    for (const char* kind : {"b", "h", "s", "lh", "ls"})
         files << B + QLatin1String(kind) + i + QStringLiteral(".bmp") << B + QLatin1String(kind) + i + QStringLiteral(".png");
-    files << B + i + QStringLiteral(".m2v") << B + i + QStringLiteral(".mpg") << B + i + QStringLiteral("d.mpg")
-          << D + QStringLiteral("ffmpeg_menu") + logSuffix << D + QStringLiteral("mplex_menu") + logSuffix
-          << D + QStringLiteral("spumux_menu") + logSuffix << D + QStringLiteral("spumux.sh")
+    files << B + i + QStringLiteral(".m2v") << B + i + QStringLiteral(".mpg") << B + i + QStringLiteral("w.mpg")
+          << B + i + QStringLiteral("d.mpg") << D + QStringLiteral("ffmpeg_menu") + logSuffix
+          << D + QStringLiteral("mplex_menu") + logSuffix << D + QStringLiteral("spumux_menu") + logSuffix
+          << D + QStringLiteral("spumux_letterbox_menu") + logSuffix << D + QStringLiteral("spumux.sh")
           << D + QStringLiteral("bmp2png.txt");
     return files;
 }
@@ -173,33 +196,43 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
     const bool ntsc = project->targetFormat == 1 || project->targetFormat == 2;
     menuLog(QStringLiteral("Generating files for menu. Basename ") + B);
     // Outputs of an earlier run would pass the checks below for a tool that wrote nothing.
-    for (const QString& stale : {B + QStringLiteral("b") + i + QStringLiteral(".png"), B + QStringLiteral("h") + i + QStringLiteral(".png"),
-                                 B + QStringLiteral("s") + i + QStringLiteral(".png"), B + i + QStringLiteral(".m2v"),
-                                 B + i + QStringLiteral(".mpg"), B + i + QStringLiteral("d.mpg")})
-        QFile::remove(stale);
+    for (const QString& stale : writtenFiles(preFix, Index, titleIndex))
+        if (stale.endsWith(QStringLiteral(".png")) || stale.endsWith(QStringLiteral(".m2v")) || stale.endsWith(QStringLiteral(".mpg")))
+            QFile::remove(stale);
 
-    QFile xml(B + i + QStringLiteral(".xml"));
-    if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        xml.write(generateButtonsXML(B, Index).toUtf8());
-    xml.close();
+    // A wide menu has a second subpicture stream for 4:3 televisions, which show it letterboxed.
+    const bool wide = project->WideMenu != 0;
+    for (const bool letterbox : {false, true}) {
+        if (letterbox && !wide)
+            continue;
+        QFile xml(B + i + (letterbox ? QStringLiteral("l.xml") : QStringLiteral(".xml")));
+        if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            xml.write(generateButtonsXML(B, Index, letterbox).toUtf8());
+    }
 
     menuLog(QStringLiteral("Writing bitmap images"));
-    const std::pair<const clsGDIImage*, const char*> pictures[] = {
-        {imgBack.get(), "b"}, {imgHighlight.get(), "h"}, {imgSelect.get(), "s"}};
+    const clsGDIImage* pictures[] = {imgBack.get(), imgHighlight.get(), imgSelect.get()};
+    const char* kinds[] = {"b", "h", "s"};
     const char* missing[] = {"Could not get menu background picture to save.", "Could not get menu highlight picture to save.",
                              "Could not get menu select picture to save."};
     for (int k = 0; k < 3; ++k) {
-        const QImage picture = pictures[k].first ? pictures[k].first->getPicture() : QImage();
+        const QImage picture = pictures[k] ? pictures[k]->getPicture() : QImage();
         if (picture.isNull())
             return fail(QLatin1String(missing[k]));
-        modPicture::SavePicture(picture, B + QLatin1String(pictures[k].second) + i + QStringLiteral(".bmp"));
+        modPicture::SavePicture(picture, B + QLatin1String(kinds[k]) + i + QStringLiteral(".bmp"));
+        if (wide && k > 0)
+            modPicture::SavePicture(letterboxPicture(*pictures[k])->getPicture(),
+                                    B + u'l' + QLatin1String(kinds[k]) + i + QStringLiteral(".bmp"));
     }
 
     menuLog(QStringLiteral("Converting bitmaps to PNG"));
     bool converted = true;
-    for (const auto& [kind, transparent] : {std::pair{"s", 0}, std::pair{"h", 0}, std::pair{"b", -1}})
-        converted = modUtil::convertBmpToPng(B + QLatin1String(kind) + i + QStringLiteral(".bmp"),
-                                             B + QLatin1String(kind) + i + QStringLiteral(".png"), transparent, true, D) &&
+    QList<std::pair<QString, int32_t>> conversions = {{"s", 0}, {"h", 0}, {"b", -1}};
+    if (wide)
+        conversions << std::pair{QStringLiteral("ls"), 0} << std::pair{QStringLiteral("lh"), 0};
+    for (const auto& [kind, transparent] : conversions)
+        converted = modUtil::convertBmpToPng(B + kind + i + QStringLiteral(".bmp"), B + kind + i + QStringLiteral(".png"),
+                                             transparent, true, D) &&
                     converted;
     if (!converted)
         return fail(QStringLiteral("Could not convert menu images to PNG."));
@@ -246,22 +279,36 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
 
     menuLog(QStringLiteral("Multiplexing menu subpictures"));
     const QString finished = B + i + QStringLiteral("d.mpg");
+    const QString wideFile = B + i + QStringLiteral("w.mpg");
+    // Stream 0 holds the menu's own buttons; a wide menu's letterbox stream 1 is added to its output.
+    const auto spumuxRun = [&](const QString& xmlFile, const QStringList& stream, const QString& input, const QString& output,
+                               const QString& log) {
+        modShellScript::Command spumux;
+        spumux.environment = {{QStringLiteral("VIDEO_FORMAT"), ntsc ? QStringLiteral("NTSC") : QStringLiteral("PAL")}};
+        spumux.words = QStringList{modPipes::toolPath(QStringLiteral("spumux")), QStringLiteral("-m"), QStringLiteral("dvd")} + stream +
+                       QStringList{xmlFile};
+        spumux.input = input;
+        spumux.output = output;
+        spumux.errors = log;
+        return modShellScript::commandLine(spumux);
+    };
     const QString spumuxLog = D + QStringLiteral("/spumux_menu") + logSuffix;
-    modShellScript::Command spumux;
-    spumux.environment = {{QStringLiteral("VIDEO_FORMAT"), ntsc ? QStringLiteral("NTSC") : QStringLiteral("PAL")}};
-    spumux.words = {modPipes::toolPath(QStringLiteral("spumux")), QStringLiteral("-m"), QStringLiteral("dvd"),
-                    B + i + QStringLiteral(".xml")};
-    spumux.input = program;
-    spumux.output = finished;
-    spumux.errors = spumuxLog;
+    const QString letterboxLog = D + QStringLiteral("/spumux_letterbox_menu") + logSuffix;
+    QStringList lines = {spumuxRun(B + i + QStringLiteral(".xml"), {}, program, wide ? wideFile : finished, spumuxLog)};
+    if (wide)
+        lines << spumuxRun(B + i + QStringLiteral("l.xml"), {QStringLiteral("-s"), QStringLiteral("1")}, wideFile, finished,
+                           letterboxLog);
     QString script = D + QStringLiteral("/spumux.sh");
-    if (!modShellScript::writeScript(script, {modShellScript::commandLine(spumux)}))
+    if (!modShellScript::writeScript(script, lines))
         throw fileAccessError(script);
     modShellEx::shellExecute(script, {}, 0, true, true);
 
     if (!QFileInfo(finished).isFile() || QFileInfo(finished).size() == 0 || !spumuxAddedAll(spumuxLog))
         return fail(QStringLiteral("Could not add subpictures to menu files.") + seeLog + spumuxLog);
+    if (wide && !spumuxAddedAll(letterboxLog))
+        return fail(QStringLiteral("Could not add subpictures to menu files.") + seeLog + letterboxLog);
     QFile::remove(program);
+    QFile::remove(wideFile);
     return true;
 }
 
@@ -294,22 +341,25 @@ void clsMenu::Rescale(float modifX, float modifY)
                           colorOnColor);
 }
 
-QString clsMenu::generateButtonsXML(const QString& preFix, int32_t Index) const
+QString clsMenu::generateButtonsXML(const QString& preFix, int32_t Index, bool letterbox) const
 {
     menuLog(QStringLiteral("Generating button XML data"));
     const QString i = num(Index);
+    const QString pictures = letterbox ? QStringLiteral("l") : QString();
+    const int32_t frameHeight = project->menuHeight();
+    const auto y = [&](int32_t edge) { return letterbox ? letterboxEdge(edge, frameHeight) : edge; };
     const auto attribute = [](const char* name, const QString& value) {
         return u' ' + QLatin1String(name) + QStringLiteral("=\"") + value + u'"';
     };
     QString xml = QStringLiteral("<subpictures><stream><spu") + attribute("start", QStringLiteral("00:00:00.00")) +
-                  attribute("highlight", modStrings::escapeXML(preFix + u'h' + i + QStringLiteral(".png"))) +
-                  attribute("select", modStrings::escapeXML(preFix + u's' + i + QStringLiteral(".png"))) +
+                  attribute("highlight", modStrings::escapeXML(preFix + pictures + u'h' + i + QStringLiteral(".png"))) +
+                  attribute("select", modStrings::escapeXML(preFix + pictures + u's' + i + QStringLiteral(".png"))) +
                   attribute("force", QStringLiteral("yes")) + attribute("xoffset", QStringLiteral("0")) +
                   attribute("yoffset", QStringLiteral("0")) + QStringLiteral(">\r\n");
     for (const auto& [key, value] : Buttons.entries()) {
         const clsMenuButton& b = *value.objectAs<clsMenuButton>();
         xml += QStringLiteral("<button") + attribute("name", modStrings::escapeXML(key)) + attribute("x0", num(b.Left)) +
-               attribute("y0", num(b.Top)) + attribute("x1", num(b.Right)) + attribute("y1", num(b.Bottom)) +
+               attribute("y0", num(y(b.Top))) + attribute("x1", num(b.Right)) + attribute("y1", num(y(b.Bottom))) +
                QStringLiteral(" />\r\n");
     }
     return xml + QStringLiteral("</spu></stream></subpictures>");
@@ -342,11 +392,12 @@ void clsMenu::generateButtons()
         else if (name == u"buttonResume")
             action = QStringLiteral("resume;");
         else if (name == u"disableSubtitle")
-            action = QStringLiteral("subtitle = 32; resume;");
+            // Stream 0 with its display off: every player knows it, unlike a stream the title lacks.
+            action = QStringLiteral("subtitle = 0; resume;");
         else if (name.startsWith(QStringLiteral("buttonAudioMenu")))
-            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(15))) + QStringLiteral(" menu entry audio");
+            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(15))) + QStringLiteral(" menu entry audio;");
         else if (name.startsWith(QStringLiteral("buttonSubtitleMenu")))
-            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(18))) + QStringLiteral(" menu entry subtitle");
+            action = QStringLiteral("jump titleset ") + numberText(Val(name.mid(18))) + QStringLiteral(" menu entry subtitle;");
         if (action.isEmpty())
             continue;
         auto b = std::make_shared<clsMenuButton>();

@@ -51,8 +51,10 @@ public:
     // Scales the button rectangles (each edge then even, and within the scaled canvas) and the
     // three pictures by the two factors (0.9375 and menuHeight / 576).
     void Rescale(float modifX, float modifY);
-    // The subpicture multiplexer's XML text; preFix here is the base name with its folder.
-    QString generateButtonsXML(const QString& preFix, int32_t Index) const;
+    // The subpicture multiplexer's XML text; preFix here is the base name with its folder. With
+    // letterbox, that of a wide menu's second stream: the pictures (preFix + "lh"/"ls" + Index)
+    // squeezed into the letterboxed part of the frame and the rectangles moved there with them.
+    QString generateButtonsXML(const QString& preFix, int32_t Index, bool letterbox = false) const;
     // Adds the objects' surfaces to the builders' id buttons ("Thumb" n, "Sub" n, "Audio" n) and
     // makes the buttons of the fixed names (buttonPlay, buttonResume, ...).
     void generateButtons();

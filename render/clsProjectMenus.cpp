@@ -183,6 +183,24 @@ QString postCommand(int32_t titleIndex)
     }
 }
 
+// The menus a title shows before it plays, by the project's "show first" settings: the subtitle
+// menu for a title with subtitles, the audio menu for one with a choice of tracks.
+bool showsSubtitleMenuFirst(const clsTitle& title) { return title.Subtitles.Count() > 0 && project->menuShowSubtitleFirst == 1; }
+bool showsAudioMenuFirst(const clsTitle& title) { return title.audioTracks.Count() > 1 && project->menuShowAudioFirst == 1; }
+
+// The video line of a menu domain. A wide menu is shown letterboxed on a 4:3 television, with the
+// button group of its letterbox subpicture stream (1, clsMenu::generateFiles); it has no pan-scan
+// buttons, so pan-scan is not allowed.
+QString menuVideo()
+{
+    const QString format = project->targetFormat == 1 || project->targetFormat == 2 ? QStringLiteral("ntsc") : QStringLiteral("pal");
+    if (project->WideMenu == 0)
+        return QStringLiteral("<video aspect=\"4:3\" format=\"") + format + QStringLiteral("\" />");
+    return QStringLiteral("<video aspect=\"16:9\" widescreen=\"nopanscan\" format=\"") + format +
+           QStringLiteral("\" /><subpicture><stream id=\"0\" mode=\"widescreen\" /><stream id=\"1\" mode=\"letterbox\" />"
+                          "</subpicture>");
+}
+
 QString titleVideoFormat(const clsTitle& title)
 {
     switch (project->targetFormat) {
@@ -203,14 +221,13 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
     const QString destination = modStrings::escapeXML(project->destinationDir);
     QString text = QStringLiteral("<titleset>");
     if (hasMenus()) {
-        text += QStringLiteral("<menus><video aspect=\"") + (project->WideMenu ? QStringLiteral("16:9") : QStringLiteral("4:3")) +
-                QStringLiteral("\" format=\"") +
-                (project->targetFormat != 0 && project->targetFormat != 3 ? QStringLiteral("ntsc") : QStringLiteral("pal")) +
-                QStringLiteral("\" />");
+        text += QStringLiteral("<menus>") + menuVideo();
         for (qsizetype i = 0; i < Menus->Count(); ++i)
             text += menuChain(QStringLiteral("<pgc entry=\"") + entryName(Menus->entries()[i].first) + QStringLiteral("\">"),
                               *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("title"), int32_t(i), titleIndex));
-        text += QStringLiteral("</menus>");
+        // The MENU key during a title opens the title set's root menu: without one of its own the
+        // first menu above would take that place. It leads to the disc's main menu.
+        text += QStringLiteral("<pgc entry=\"root\"><pre>jump vmgm menu 1;</pre></pgc>\r\n</menus>");
     }
     text += QStringLiteral("<titles>");
     for (const auto& track : audioTracks)
@@ -221,10 +238,12 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
     text += QStringLiteral("<video format=\"") + titleVideoFormat(*this) + QStringLiteral("\" aspect=\"") +
             (targetAspect == 1 ? QStringLiteral("16:9") : QStringLiteral("4:3")) + QStringLiteral("\" />");
     text += QStringLiteral("<pgc><pre>") + firstSubtitleCommand(*this);
+    // One call: the resume after it comes back behind the pre commands, so with both menus the
+    // subtitle menu goes on to the audio menu itself (generateMenus).
     if (hasMenus()) {
-        if (Subtitles.Count() > 0 && project->menuShowSubtitleFirst == 1)
+        if (showsSubtitleMenuFirst(*this))
             text += QStringLiteral("call menu entry subtitle;");
-        if (audioTracks.Count() > 1 && project->menuShowAudioFirst == 1)
+        else if (showsAudioMenuFirst(*this))
             text += QStringLiteral("call menu entry audio;");
     }
     text += QStringLiteral("</pre><vob file=\"") + destination + QStringLiteral("/title") + number(titleIndex) +
@@ -240,10 +259,7 @@ QString clsProject::generateAuthorData() const
         text += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
     const bool menus = menuTemplateName != u"None";
     text += menus && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
-    text += QStringLiteral("</fpc><menus lang=\"en\">");
-    text += WideMenu ? QStringLiteral("<video aspect=\"16:9\" ") : QStringLiteral("<video aspect=\"4:3\" ");
-    text += targetFormat == 1 || targetFormat == 2 ? QStringLiteral("format=\"ntsc\"") : QStringLiteral("format=\"pal\"");
-    text += QStringLiteral(" />");
+    text += QStringLiteral("</fpc><menus lang=\"en\">") + menuVideo();
     if (menus) {
         for (qsizetype i = 0; i < Menus->Count(); ++i) {
             const QString key = Menus->entries()[i].first;
@@ -278,6 +294,14 @@ void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Capt
         menu->replaceCaptions(Captions);
         menu->generateButtons();
     }
+    // Both menus come before the title: the subtitle menu's choices lead on to the audio menu,
+    // whose own choices resume the title.
+    if (showsSubtitleMenuFirst(*this) && showsAudioMenuFirst(*this))
+        for (const auto& entry : subtitle->Buttons.entries()) {
+            QString& action = entry.second.objectAs<clsMenuButton>()->Action;
+            if (action.endsWith(QStringLiteral("resume;")))
+                action = action.chopped(7) + QStringLiteral("jump menu entry audio;");
+        }
 }
 
 void clsProject::generateMenus(const Dictionary& Templates)

@@ -45,7 +45,8 @@ TEST(clsProjectMenus, MenuSystemStartsWithTheMenuOrTheFirstTitle)
     const Case cases[] = {
         {"Classic", 1, 1, 2,
          "<vmgm><fpc>if (g0 == 1) { jump title 1; } jump vmgm menu entry title;</fpc>"
-         "<menus lang=\"en\"><video aspect=\"16:9\" format=\"ntsc\" /></menus></vmgm>"},
+         "<menus lang=\"en\"><video aspect=\"16:9\" widescreen=\"nopanscan\" format=\"ntsc\" /><subpicture><stream id=\"0\" "
+         "mode=\"widescreen\" /><stream id=\"1\" mode=\"letterbox\" /></subpicture></menus></vmgm>"},
         {"Classic", 0, 0, 3,
          "<vmgm><fpc>if (g0 == 1) { jump title 1; } jump title 1;</fpc>"
          "<menus lang=\"en\"><video aspect=\"4:3\" format=\"pal\" /></menus></vmgm>"},
@@ -100,7 +101,15 @@ TEST(clsProjectMenus, PlaybackSubtitlesAndChaptersOfATitle)
              project->menuTemplateName = QStringLiteral("Classic");
              project->menuShowSubtitleFirst = 1;
              project->menuShowAudioFirst = 1;
-         }, 0, "call menu entry subtitle;call menu entry audio;", "0:00", "g0 = 2; call vmgm fpc;"},
+         }, 0, "call menu entry subtitle;", "0:00", "g0 = 2; call vmgm fpc;"},
+        {"audio menu first", [&] {
+             project->menuTemplateName = QStringLiteral("Classic");
+             project->menuShowAudioFirst = 1;
+         }, 0, "call menu entry audio;", "0:00", "g0 = 2; call vmgm fpc;"},
+        {"audio menu first, one track", [&] {
+             project->menuTemplateName = QStringLiteral("Classic");
+             project->menuShowAudioFirst = 1;
+         }, 1, "", "0:00", "g0 = 3; call vmgm fpc;"},
         {"menus first, no menus", [&] {
              subtitles(-1);
              project->menuShowSubtitleFirst = 1;
@@ -123,7 +132,8 @@ TEST(clsProjectMenus, PlaybackSubtitlesAndChaptersOfATitle)
         c.setUp();
         const auto title = project->Titles.Item(c.title);
         const QString text = title->generateAuthorData(c.title);
-        const QString pre = text.section(QStringLiteral("<pre>"), 1).section(QStringLiteral("</pre>"), 0, 0);
+        // The title's own chain, after the menus'.
+        const QString pre = text.section(QStringLiteral("<titles>"), 1).section(QStringLiteral("<pre>"), 1).section(QStringLiteral("</pre>"), 0, 0);
         const QString chapters = text.section(QStringLiteral("chapters=\""), 1).section(u'"', 0, 0);
         const QString post = text.section(QStringLiteral("<post>"), 1).section(QStringLiteral("</post>"), 0, 0);
         EXPECT_EQ(pre, QString::fromLatin1(c.pre)) << c.what;

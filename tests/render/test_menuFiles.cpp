@@ -53,7 +53,7 @@ TEST(menuFiles, buttonXmlAndAuthoringLinesByteForByte)
 
     const auto menu = menuWithButtons({"Thumb1", "buttonPlay", "buttonAudioMenu1&x"},
                                       {"g0 = 1; jump vmgm fpc;", "if (g0 == 0) { g0 = 1; jump vmgm fpc; } resume;",
-                                       "jump titleset 1 menu entry audio"});
+                                       "jump titleset 1 menu entry audio;"});
     EXPECT_EQ(menu->generateButtonsXML(B, 0),
               "<subpictures><stream><spu start=\"00:00:00.00\" highlight=\"" + escaped + "rootmenu_h0.png\" select=\"" +
                   escaped + "rootmenu_s0.png\" force=\"yes\" xoffset=\"0\" yoffset=\"0\">\r\n"
@@ -64,7 +64,7 @@ TEST(menuFiles, buttonXmlAndAuthoringLinesByteForByte)
     EXPECT_EQ(menu->generateAuthorData(),
               "<button name=\"Thumb1\">g0 = 1; jump vmgm fpc;</button>\r\n"
               "<button name=\"buttonPlay\">if (g0 == 0) { g0 = 1; jump vmgm fpc; } resume;</button>\r\n"
-              "<button name=\"buttonAudioMenu1&amp;x\">jump titleset 1 menu entry audio</button>\r\n");
+              "<button name=\"buttonAudioMenu1&amp;x\">jump titleset 1 menu entry audio;</button>\r\n");
 
     const auto empty = menuWithButtons({}, {});
     EXPECT_EQ(empty->generateButtonsXML(B, 3), "<subpictures><stream><spu start=\"00:00:00.00\" highlight=\"" + escaped +
@@ -105,12 +105,17 @@ TEST(menuFiles, theToolLinesFollowTheTargetFormat)
         EXPECT_TRUE(ffmpegLine.contains(QString(" -aspect %1 ").arg(c.aspect))) << ffmpegLine.toStdString();
         EXPECT_TRUE(QFileInfo::exists(D + "/mplex_menu1_2.txt"));
         const auto q = [](const QString& word) { return "'" + QString(word).replace("'", "'\\''") + "'"; };
+        // A wide menu's letterbox stream is added to the file with its own buttons.
+        const QString spumux = QString("VIDEO_FORMAT='") + c.videoFormat + "' " + q(modPipes::toolPath("spumux")) + " '-m' 'dvd' ";
         EXPECT_EQ(QString::fromUtf8(testSupport::readBytes(D + "/spumux.sh")),
-                  QString("VIDEO_FORMAT='") + c.videoFormat + "' " + q(modPipes::toolPath("spumux")) + " '-m' 'dvd' " +
-                      q(B + "1.xml") + " < " + q(B + "1.mpg") + " 1> " + q(B + "1d.mpg") + " 2> " +
-                      q(D + "/spumux_menu1_2.txt"));
+                  c.wide ? spumux + q(B + "1.xml") + " < " + q(B + "1.mpg") + " 1> " + q(B + "1w.mpg") + " 2> " +
+                               q(D + "/spumux_menu1_2.txt") + "\n" + spumux + "'-s' '1' " + q(B + "1l.xml") + " < " +
+                               q(B + "1w.mpg") + " 1> " + q(B + "1d.mpg") + " 2> " + q(D + "/spumux_letterbox_menu1_2.txt")
+                         : spumux + q(B + "1.xml") + " < " + q(B + "1.mpg") + " 1> " + q(B + "1d.mpg") + " 2> " +
+                               q(D + "/spumux_menu1_2.txt"));
         EXPECT_GT(QFileInfo(B + "1d.mpg").size(), 0);
         EXPECT_FALSE(QFileInfo::exists(B + "1.mpg"));
+        EXPECT_FALSE(QFileInfo::exists(B + "1w.mpg"));
     }
 }
 
@@ -184,7 +189,11 @@ TEST_P(ourTemplates, giveMenusThatAuthorAndPlay)
     QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvdauthor dest=\"" + d + "/dvd\">\r\n<vmgm><fpc>";
     for (int n = 1; n <= titles.size(); ++n)
         xml += QString("if (g0 == %1) { jump title %1; } ").arg(n);
-    xml += "jump vmgm menu entry title;</fpc><menus lang=\"en\"><video aspect=\"" + aspect + "\" format=\"" + format + "\" />";
+    // A wide menu: letterbox allowed with its own subpicture stream, pan-scan not.
+    const QString menuVideo = ntscWide ? "<video aspect=\"16:9\" widescreen=\"nopanscan\" format=\"ntsc\" /><subpicture><stream id=\"0\" "
+                                         "mode=\"widescreen\" /><stream id=\"1\" mode=\"letterbox\" /></subpicture>"
+                                       : "<video aspect=\"4:3\" format=\"pal\" />";
+    xml += "jump vmgm menu entry title;</fpc><menus lang=\"en\">" + menuVideo;
     for (int i = 0; i < built.root.Count(); ++i) {
         xml += i == 0 ? "<pgc entry=\"title\">\r\n" : "<pgc>\r\n";
         xml += built.root.entries()[i].second.objectAs<clsMenu>()->generateAuthorData();
@@ -192,7 +201,7 @@ TEST_P(ourTemplates, giveMenusThatAuthorAndPlay)
     }
     xml += "</menus></vmgm>";
     for (int t = 0; t < titles.size(); ++t) {
-        xml += "<titleset><menus><video aspect=\"" + aspect + "\" format=\"" + format + "\" />";
+        xml += "<titleset><menus>" + menuVideo;
         for (int m = 0; m < built.titles[t]->Count(); ++m) {
             const auto& [key, menu] = built.titles[t]->entries()[m];
             xml += "<pgc entry=\"" + key + "\">\r\n" + menu.objectAs<clsMenu>()->generateAuthorData() + "<vob file=\"" + d +

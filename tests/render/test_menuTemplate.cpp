@@ -181,9 +181,9 @@ TEST(menuTemplate, buttonsFromObjectNamesAndIds)
                               "disableSubtitle", "buttonAudioMenu3", "buttonAudioMenu", "buttonSubtitleMenu12", "buttonPlay"};
     EXPECT_EQ(menu->Buttons.Keys(), keys);
     const QStringList actions = {"g0 = 2; jump vmgm fpc;", "subtitle = 64; resume;", "jump vmgm menu 1;", "jump vmgm menu 2;",
-                                 "resume;", "jump vmgm menu 2;", "subtitle = 32; resume;",
-                                 "jump titleset 3 menu entry audio", "jump titleset 0 menu entry audio",
-                                 "jump titleset 12 menu entry subtitle",
+                                 "resume;", "jump vmgm menu 2;", "subtitle = 0; resume;",
+                                 "jump titleset 3 menu entry audio;", "jump titleset 0 menu entry audio;",
+                                 "jump titleset 12 menu entry subtitle;",
                                  "if (g0 == 0) { g0 = 1; jump vmgm fpc; } resume;"};
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_EQ(menu->button(keys[i])->Action, actions[i]) << keys[i].toStdString();

@@ -8,6 +8,7 @@
 #include "render/clsMenuButton.h"
 #include "render/clsMenuObject.h"
 #include "render/clsMenuTemplate.h"
+#include "support/playerWalk.h"
 #include "support/projectFixture.h"
 #include <QDir>
 #include <gtest/gtest.h>
@@ -213,4 +214,76 @@ TEST(projectMenuSystem, AMenuDiscIsAuthored)
     EXPECT_TRUE(QFileInfo(project->destinationDir + QStringLiteral("/dvd/VIDEO_TS/VIDEO_TS.VOB")).size() > 0);
     EXPECT_TRUE(QFileInfo(project->destinationDir + QStringLiteral("/dvd/VIDEO_TS/VTS_01_0.VOB")).size() > 0);
     noThumbnailImage.reset();
+}
+
+// The fixed actions of menu objects, each on a button of one small main menu, authored by dvdauthor
+// and pressed on the disc by a player.
+TEST(projectMenuSystem, TheFixedActionsOfAMenuDoWhatTheyNameOnADisc)
+{
+    ProjectFixture fixture;
+    TempFolder destination;
+    project->destinationDir = destination.path() + QStringLiteral("fixed");
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    project->menuTemplateName = QStringLiteral("Fixed");
+    project->loopPlayback = 0;
+    addRecordedTitle({clip(2)}, 1);
+    ASSERT_TRUE(makeTitleFile(project->destinationDir + QStringLiteral("/title0.mpg"), QStringLiteral("testsrc2=size=352x288:rate=25"),
+                              2, 3000, {2}));
+
+    TempFolder folder;
+    ASSERT_TRUE(QFile::copy(appPath + QStringLiteral("templates/Plain/background.bmp"), folder.file("background.bmp")));
+    const QByteArray head = "{ backgroundImage = \"background.bmp\"; highlightColor = \"160, 40, 20\"; selectColor = \"40, 90, 160\";\r\n"
+                            "base { Parent = 1; Type = \"text\"; Font = \"Liberation Serif\"; fontSize = 28; textColor = \"60, 40, 24\"; "
+                            "selectMethod = \"text\"; Width = 300; Height = 40; }\r\n";
+    const QByteArray play = "buttonResume { Inherit = \"base\"; Text = \"Play\"; X = 400; Y = 400; } }\r\n";
+    writeBytes(folder.file("template.cfg"),
+               "mainMenu " + head +
+                   "buttonMainMenu { Inherit = \"base\"; Text = \"Main\"; X = 40; Y = 40; }\r\n"
+                   "buttonTitleMenu { Inherit = \"base\"; Text = \"Titles\"; X = 40; Y = 100; }\r\n"
+                   "buttonPlay { Inherit = \"base\"; Text = \"Play\"; X = 40; Y = 160; }\r\n"
+                   "buttonResume { Inherit = \"base\"; Text = \"Resume\"; X = 40; Y = 220; }\r\n"
+                   "buttonTitleSelect { Inherit = \"base\"; Text = \"Select\"; X = 40; Y = 280; }\r\n"
+                   "disableSubtitle { Inherit = \"base\"; Text = \"No subtitles\"; X = 40; Y = 340; }\r\n"
+                   "buttonAudioMenu1 { Inherit = \"base\"; Text = \"Audio\"; X = 400; Y = 40; }\r\n"
+                   "buttonSubtitleMenu1 { Inherit = \"base\"; Text = \"Subtitles\"; X = 400; Y = 100; } }\r\n"
+                   "titleMenu " + head +
+                   "title1 { Inherit = \"base\"; thumbID = 1; X = 40; Y = 40; }\r\n"
+                   "buttonPrevious { Inherit = \"base\"; Text = \"<\"; X = 40; Y = 400; }\r\n"
+                   "buttonNext { Inherit = \"base\"; Text = \">\"; X = 400; Y = 400; } }\r\n"
+                   "audioMenu " + head + "audio1 { Inherit = \"base\"; audioID = 1; X = 40; Y = 40; }\r\n" + play +
+                   "subtitleMenu " + head + "sub1 { Inherit = \"base\"; subID = 1; X = 40; Y = 40; }\r\n" + play);
+    clsMenuTemplate fixed;
+    fixed.openFrom(folder.file("template.cfg"));
+    project->generateMenus(fixed.Templates);
+    project->renderMenus(fixed);
+    project->rescaleMenus();
+    ASSERT_TRUE(project->generateMenuFiles());
+    QString log;
+    ASSERT_TRUE(authorProject(&log)) << log.toStdString();
+
+    const QString dvd = project->destinationDir + QStringLiteral("/dvd");
+    const QStringList keys = menuOf(*project->Menus, "title").Buttons.Keys();
+    const auto press = [&](const char* key) { return QStringLiteral("press:") + QString::number(keys.indexOf(key) + 1); };
+    const QString mainMenu = menuPlace("vmgm", 0, 1);
+    const QString title = QStringLiteral("title 1 chapter 1 audio 0 en ");
+    const struct {
+        QStringList steps;
+        QString place;
+    } cases[] = {
+        {{press("buttonMainMenu")}, mainMenu},
+        {{press("buttonTitleMenu")}, menuPlace("vmgm", 0, 2)},
+        {{press("buttonPlay")}, title},
+        {{press("buttonTitleSelect")}, menuPlace("vmgm", 0, 2)},
+        {{press("buttonAudioMenu1")}, menuPlace("vtsm", 1, 1) + "entry 5 "},
+        {{press("buttonSubtitleMenu1")}, menuPlace("vtsm", 1, 2) + "entry 4 "},
+        // Before a title has played there is nothing to resume: libdvdnav stops.
+        {{press("buttonResume")}, "stop"},
+        {{press("buttonPlay"), "menu", press("buttonResume")}, title},
+        {{press("buttonPlay"), "menu", press("disableSubtitle")}, title},
+    };
+    ASSERT_TRUE(placeAfter(dvd, {}).startsWith(mainMenu));
+    for (const auto& c : cases) {
+        const QString place = placeAfter(dvd, c.steps);
+        EXPECT_TRUE(place.startsWith(c.place)) << c.steps.join(u' ').toStdString() << ": " << place.toStdString();
+    }
 }

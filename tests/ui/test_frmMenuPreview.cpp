@@ -130,8 +130,8 @@ TEST_F(Preview, actionsWalkThroughTheMenus)
         {"jump vmgm menu 2;", "0 titleselect_1 Main menu"},
         {"if (g0 == 0) { g0 = 1; jump vmgm fpc; } resume;", "1 audio Title 1: Clip 1"},
         {"resume;", "0 title Main menu"},
-        {"subtitle = 32; resume;", "0 title Main menu"},
-        {"jump titleset 2 menu entry audio", "0 title Main menu"},
+        {"subtitle = 0; resume;", "0 title Main menu"},
+        {"jump titleset 2 menu entry audio;", "0 title Main menu"},
         {"jump vmgm menu 9;", "0 title Main menu"},
         {"g0 = 7; jump vmgm fpc;", "0 title Main menu"},
     };
