@@ -299,7 +299,7 @@ void joinAudioSources()
             const double rate = modMuxStreams::exactRate(title->encodeInfo()->Item(QStringLiteral("FPS")).toSingle());
             std::vector<qint64> fitted;
             if (reason.isEmpty())
-                fitted = modMuxStreams::fittedFrameCounts(videoPartPictures[t], rate, frames.front().front().sampleRate, counts);
+                fitted = modMuxStreams::fittedFrameCounts(*partPictures(t), rate, frames.front().front().sampleRate, counts);
             else
                 logLine(QStringLiteral("Joined as written: ") + reason, 4);
             if (!joinTrack(t, k, *track, fitted, frames))

@@ -172,8 +172,6 @@ void flag(std::FILE* in, std::FILE* out, long firstPicture)
     flagger.finish();
 }
 
-} // namespace
-
 // A place in display order: digits only, within a long.
 bool readPicture(const char* text, long& picture)
 {
@@ -187,6 +185,8 @@ bool readPicture(const char* text, long& picture)
     }
     return true;
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
