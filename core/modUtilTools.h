@@ -41,10 +41,10 @@ bool unzipFile(const QString& archivePath, const QString& folderPath, const QReg
 // cannot be deleted 70.
 void deleteFile(const QString& path);
 // Empties a destination folder of what an earlier encoding run wrote there, and of nothing else:
-// the run's own file names with the program's extensions (m2v txt log xml vob ifo bup iso ac3 mds
-// bat) in the folder, and the IFO, BUP and VOB files of its dvd/VIDEO_TS. A user's files, other
-// folders and whatever a link names stay; no link is followed. True for a folder that does not
-// exist; false when anything could not be deleted (which stops the clean-up).
+// exactly the names of modDestinationFiles in the folder, and the IFO, BUP and VOB files of its
+// dvd/VIDEO_TS. A link at one of these names (dvd and dvd/VIDEO_TS included) is removed itself,
+// never followed: what it names stays. A user's files and other folders stay. True for a folder
+// that does not exist; false when anything could not be deleted (which stops the clean-up).
 bool cleanOutputFolder(const QString& folderPath);
 // Creates every missing level of the folder path; false when one cannot be made.
 bool createFolderPath(const QString& folderPath);
