@@ -237,7 +237,7 @@ void deleteFile(const QString& path)
             throw runTimeError(vbErrors::fileNotFound);
         for (const QString& match : matches)
             removeOrRaise(match);
-    } else if (info.isFile()) {
+    } else if (info.isFile() || info.isSymLink()) {
         removeOrRaise(path);
     } else {
         logLine(QStringLiteral("File does not exist."), 1);
@@ -276,6 +276,14 @@ bool cleanOutputFolder(const QString& folderPath)
         return false;
     return !QFileInfo(videoTs).isDir() ||
            clean(videoTs, [](const QString& name) { return discFiles.match(name).hasMatch(); });
+}
+
+bool createNew(QFile& file, QIODevice::OpenMode mode)
+{
+    const QFileInfo old(file.fileName());
+    if ((old.exists() || old.isSymLink()) && !QFile::remove(file.fileName()))
+        return false;
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | mode);
 }
 
 bool createFolderPath(const QString& folderPath)

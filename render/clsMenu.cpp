@@ -179,7 +179,7 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
         QFile::remove(stale);
 
     QFile xml(B + i + QStringLiteral(".xml"));
-    if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (modUtil::createNew(xml))
         xml.write(generateButtonsXML(B, Index).toUtf8());
     xml.close();
 

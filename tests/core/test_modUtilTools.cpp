@@ -3,6 +3,7 @@
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modMain.h"
+#include "core/modPipes.h"
 #include "core/modUtilTools.h"
 #include "support/testSupport.h"
 #include <QDir>
@@ -235,6 +236,46 @@ TEST_F(UtilTools, cleanOutputFolderDeletesExactlyTheRunsNamesAndNeverFollowsALin
         EXPECT_FALSE(modUtil::cleanOutputFolder(locked));
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A file the program writes is made anew: a link at its name goes, what it names stays as it was,
+// for every writer that makes the run's files (the text files and logs, the tools' logs).
+TEST_F(UtilTools, filesAreCreatedAnewAndNeverThroughALink)
+{
+    makeFiles(dir.file("outside/"), {"target.txt"});
+    QDir().mkpath(dir.file("outside/folder"));
+    const std::function<bool(const QString&)> writers[] = {
+        [](const QString& path) {
+            QFile file(path);
+            return modUtil::createNew(file) && file.write("new") == 3;
+        },
+        [](const QString& path) {
+            clsTextFile file;
+            return file.fileCreate(path, 0, 65001) && file.writeText("new", true);
+        },
+        [](const QString& path) {
+            clsLog log;
+            log.Start(path, false, false);
+            log.Add("new");
+            return true;
+        },
+        [](const QString& path) {
+            modPipes::runPiped("/bin/echo", {"new"}, path, 0, 1, QString());
+            return true;
+        },
+    };
+    for (const QString& target : {dir.file("outside/target.txt"), dir.file("outside/folder"), dir.file("outside/gone")}) {
+        for (const auto& write : writers) {
+            const QString name = dir.file("work.txt");
+            QFile::remove(name);
+            ASSERT_TRUE(QFile::link(target, name));
+            EXPECT_TRUE(write(name)) << target.toStdString();
+            EXPECT_FALSE(QFileInfo(name).isSymLink()) << target.toStdString();
+            EXPECT_TRUE(QFileInfo(name).isFile());
+            EXPECT_EQ(tree(dir.file("outside")), (QMap<QString, QByteArray>{{"target.txt", "target.txt"}}));
+            EXPECT_FALSE(QFileInfo::exists(dir.file("outside/gone")));
+        }
+    }
 }
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)
