@@ -280,8 +280,12 @@ bool cleanOutputFolder(const QString& folderPath)
 
 bool createNew(QFile& file, QIODevice::OpenMode mode)
 {
-    const QFileInfo old(file.fileName());
-    if ((old.exists() || old.isSymLink()) && !QFile::remove(file.fileName()))
+    // Only a file or a link is ours to replace: a device, a pipe or a folder at the name stays,
+    // and the open below refuses it.
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(QFile::encodeName(file.fileName()).toStdString(), error).type();
+    if ((type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink) &&
+        !QFile::remove(file.fileName()))
         return false;
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | mode);
 }

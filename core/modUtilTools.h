@@ -47,10 +47,11 @@ void deleteFile(const QString& path);
 // never followed: what it names stays. A user's files and other folders stay. True for a folder
 // that does not exist; false when anything could not be deleted (which stops the clean-up).
 bool cleanOutputFolder(const QString& folderPath);
-// Opens the file as a new one for writing (mode is added to WriteOnly): whatever stands at its name
+// Opens the file as a new one for writing (mode is added to WriteOnly): a file or a link at its name
 // is removed first (a link itself, never what it names), and the open creates the file and refuses
-// a name that exists by then, a link included. So nothing is ever written through a link. False
-// when the old entry cannot be removed or the file cannot be created.
+// a name that exists by then, a link included. So nothing is ever written through a link. Anything
+// else at the name (a device, a pipe, a folder) is left alone and refused. False when the old
+// entry cannot be removed or the file cannot be created.
 bool createNew(QFile& file, QIODevice::OpenMode mode = {});
 // Creates every missing level of the folder path; false when one cannot be made.
 bool createFolderPath(const QString& folderPath);

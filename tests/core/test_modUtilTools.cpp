@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,6 +277,23 @@ TEST_F(UtilTools, filesAreCreatedAnewAndNeverThroughALink)
             EXPECT_FALSE(QFileInfo::exists(dir.file("outside/gone")));
         }
     }
+    // A folder or a pipe at the name is no file of ours: it is refused and stays.
+    QFile::remove(dir.file("work.txt"));
+    QDir().mkpath(dir.file("work.txt/inside"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe")).constData(), 0600), 0);
+    for (const QString& name : {dir.file("work.txt"), dir.file("pipe")}) {
+        for (const auto& write : writers) {
+            try {
+                EXPECT_FALSE(write(name)) << name.toStdString();
+            } catch (const clsError& error) {
+                EXPECT_TRUE(error.message().contains(name)) << error.message().toStdString();
+            }
+        }
+        QFile file(name);
+        EXPECT_FALSE(modUtil::createNew(file)) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.file("work.txt/inside")).isDir());
+    EXPECT_TRUE(std::filesystem::is_fifo(QFile::encodeName(dir.file("pipe")).toStdString()));
 }
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)
