@@ -127,7 +127,9 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
     frmProgress::setStatus(QStringLiteral("Title ") + num(t + 1) + QStringLiteral(" of ") + num(project->Titles.Count()) +
                            QStringLiteral(", subtitle ") + num(s + 1) + QStringLiteral(" of ") + num(subCount));
     clsTextFile xml;
-    xml.fileCreate(d + u'/' + name + QStringLiteral(".xml"), 0, 65001);
+    const QString xmlPath = d + u'/' + name + QStringLiteral(".xml");
+    if (!xml.fileCreate(xmlPath, 0, 65001))
+        notAdded(QStringLiteral("The file ") + xmlPath + QStringLiteral(" could not be written."));
     xml.writeText(modMuxSubs::xmlHead(), false);
 
     logLine(QStringLiteral("Source: ") + subtitle.fileName, 2);

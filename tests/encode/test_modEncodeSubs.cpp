@@ -244,6 +244,15 @@ TEST_F(SubsStage, aSubtitleFileWithoutEntriesFailsTheRun)
                   " could not be read whole.");
 }
 
+// An input the stage cannot write (here a folder stands at its name) fails the run naming it.
+TEST_F(SubsStage, anInputThatCannotBeWrittenFailsNamingIt)
+{
+    addSubtitle("de.srt", threeEntries);
+    QDir().mkpath(destination("spumux_title0_sub0.xml"));
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }), "-1 from MuxSubs: Subtitles were not added. The file " +
+                                                         destination("spumux_title0_sub0.xml") + " could not be written.");
+}
+
 // An abort while the pictures are made: the XML keeps its first two lines, the title is untouched,
 // no error.
 TEST_F(SubsStage, anAbortDuringTheImagesLeavesATwoLineXml)
