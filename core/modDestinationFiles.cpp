@@ -31,6 +31,12 @@ constexpr const char* table[] = {
     "rootmenu_<i>.m2v", // a root menu's video, multiplexed, and with its buttons (the finished menu)
     "rootmenu_<i>.mpg",
     "rootmenu_<i>d.mpg",
+    "rootmenu_<i>l.xml", // the letterbox stream of a wide menu: its buttons, pictures and video
+    "rootmenu_lh<i>.bmp",
+    "rootmenu_ls<i>.bmp",
+    "rootmenu_lh<i>.png",
+    "rootmenu_ls<i>.png",
+    "rootmenu_<i>w.mpg",
     "titlemenu<t>_<i>.xml", // the same files of a title's menus
     "titlemenu<t>_b<i>.bmp",
     "titlemenu<t>_h<i>.bmp",
@@ -41,6 +47,12 @@ constexpr const char* table[] = {
     "titlemenu<t>_<i>.m2v",
     "titlemenu<t>_<i>.mpg",
     "titlemenu<t>_<i>d.mpg",
+    "titlemenu<t>_<i>l.xml",
+    "titlemenu<t>_lh<i>.bmp",
+    "titlemenu<t>_ls<i>.bmp",
+    "titlemenu<t>_lh<i>.png",
+    "titlemenu<t>_ls<i>.png",
+    "titlemenu<t>_<i>w.mpg",
     "dvdauthor.xml", // the authoring XML (kept)
     "dvd.iso", // the disc image (kept)
     "genisoimage_isobuild.txt", // log of the image build (kept)
@@ -60,6 +72,7 @@ constexpr const char* table[] = {
     "ffmpeg_menu<i>_<r>.txt", // tool logs of the menus (kept)
     "mplex_menu<i>_<r>.txt",
     "spumux_menu<i>_<r>.txt",
+    "spumux_letterbox_menu<i>_<r>.txt",
     "bmp2png.txt",
     "errorlog.txt", // the error report of a failed or aborted run
 };

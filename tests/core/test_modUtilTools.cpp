@@ -191,7 +191,8 @@ TEST_F(UtilTools, cleanOutputFolderDeletesExactlyTheRunsNamesAndNeverFollowsALin
         "dvd+rw-format.txt", "ffmpeg_video_title0_source1.txt", "mkvextract.txt", "pulldown_title0.txt",
         "ffmpeg_audio_title0_track1_source0.txt", "ffmpeg_pad_title0_track1_source1.txt",
         "ffprobe_title0_track0_source0.txt", "delaycut_title1_track0_source2.txt", "mplex_title3.txt",
-        "spumux_title0_sub1.txt", "ffmpeg_menu0_-1.txt", "mplex_menu1_2.txt", "spumux_menu0_-1.txt", "bmp2png.txt"};
+        "spumux_title0_sub1.txt", "ffmpeg_menu0_-1.txt", "mplex_menu1_2.txt", "spumux_menu0_-1.txt", "spumux_letterbox_menu0_-1.txt",
+        "rootmenu_0l.xml", "titlemenu1_ls2.png", "rootmenu_0w.mpg", "bmp2png.txt"};
     // The user's own files and folders: near names of the run's, never the same.
     const QStringList userNames = {
         "notes.txt", "movie.avi", "commentary.ac3", "Vorlan.log", "0.0.M2V", "rootmenu_notes.txt", "titlemenu.txt",
