@@ -206,7 +206,7 @@ bool clsMenu::generateFiles(const QString& preFix, int32_t Index, int32_t titleI
         if (letterbox && !wide)
             continue;
         QFile xml(B + i + (letterbox ? QStringLiteral("l.xml") : QStringLiteral(".xml")));
-        if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (modUtil::createNew(xml))
             xml.write(generateButtonsXML(B, Index, letterbox).toUtf8());
     }
 

@@ -60,20 +60,6 @@ protected:
         ASSERT_TRUE(project->unSerialize(file));
     }
 
-    // Starts the program as a script or a scheduler would: no window, a fresh home, the project file.
-    static void startUnattended(QProcess& program, const testSupport::TempFolder& home, const testSupport::TempFolder& data,
-                                const testSupport::TempFolder& temp, const QString& file)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.file("share"));
-        environment.insert("XDG_RUNTIME_DIR", home.path());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.start(testSupport::programDir() + "vorlan",
-                      {"-datapath", data.path(), "-temppath", temp.path(), "-load", file, "-startunattended"});
-    }
-
     // The run log of the program's run so far; empty before the run made it.
     static QString programRunLog()
     {
