@@ -355,29 +355,38 @@ bool startUp(const QString& commandLine)
         }
     }
 
+    // An unattended run loads only the windows that it shows or that its run calls; nobody is there
+    // to open the others.
+    const bool forPerson = !unattended;
     frmStatus::Load();
-    frmWelcome::Load();
-    frmTetris::Load();
-    frmSubtitle::Load();
+    if (forPerson) {
+        frmWelcome::Load();
+        frmTetris::Load();
+        frmSubtitle::Load();
+    }
     frmProgress::Load();
     frmEncodeError::Load();
-    frmAbout::Load();
-    frmProjectSettings::Load();
-    frmSelectTrack::Load();
-    frmTitle::Load();
-    frmEditTrack::Load();
-    frmAdvOptsVideo::Load();
-    frmSubPreview::Load();
-    frmMenuSettings::Load();
-    frmMenuPreview::Load();
+    if (forPerson) {
+        frmAbout::Load();
+        frmProjectSettings::Load();
+        frmSelectTrack::Load();
+        frmTitle::Load();
+        frmEditTrack::Load();
+        frmAdvOptsVideo::Load();
+        frmSubPreview::Load();
+        frmMenuSettings::Load();
+        frmMenuPreview::Load();
+    }
     frmMain::Load();
-    // The dialogs stand over the main window and take no taskbar entry of their own.
-    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
-                            static_cast<QWidget*>(frmEditTrack::window.get())})
-        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+    if (forPerson) {
+        // The dialogs stand over the main window and take no taskbar entry of their own.
+        for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
+                                static_cast<QWidget*>(frmEditTrack::window.get())})
+            dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+        frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
+                                                                : frmDialog::bannerPicture(false));
+    }
     modUtil::applySystemFont();
-    frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
-                                                            : frmDialog::bannerPicture(false));
 
     readPlacement();
 
@@ -385,7 +394,8 @@ bool startUp(const QString& commandLine)
     if (!QFileInfo(lastFolder).isDir())
         lastFolder = appPath;
     commonDialog->setLastFolder(lastFolder);
-    frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
+    if (frmAbout::window)
+        frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
     hideSplash();
     return true;
 }
