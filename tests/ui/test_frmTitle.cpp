@@ -187,7 +187,9 @@ protected:
         clsCommonDialog::install(&dialogs);
         inputBox::install(&input);
         modStreamThumbs::install();
+        // The windows as start-up leaves them: the dialogs over the main window, which shows.
         modMain::loadForms();
+        frmMain::window->show();
     }
 
     void TearDown() override
@@ -604,8 +606,7 @@ TEST_F(TitleDialog, TrackEditorSourcesDelaysAndIgnoreDelay)
 TEST_F(TitleDialog, HiddenDuringAnAddTheWindowsBeneathTakeNoInput)
 {
     addTitle("A.mp4");
-    // The main window beneath, as start-up shows it, and another window.
-    frmMain::window->show();
+    // The main window beneath, and another window.
     QPushButton beneath(QStringLiteral("beneath"));
     int clicks = 0;
     QObject::connect(&beneath, &QPushButton::clicked, [&] { ++clicks; });

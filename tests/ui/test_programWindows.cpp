@@ -85,6 +85,24 @@ template <class T> T* shownWindow()
     return nullptr;
 }
 
+// Counts the window's showings; a modal run it starts ends at once, so that the test goes on.
+class showCount : public QObject {
+public:
+    explicit showCount(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, window_, [w = window_] { modModal::endModal(w); });
+        }
+        return false;
+    }
+    int shown = 0;
+
+private:
+    QWidget* window_;
+};
+
 QToolButton* toolButton(QWidget* window, const QString& caption)
 {
     for (QToolButton* b : window->findChildren<QToolButton*>())
@@ -276,13 +294,13 @@ TEST_F(ProgramWindows, saveWithEnterSavesAndTheReleaseOpensNothing)
         // the title list, which has the focus again.
         QTest::keyPress(name, Qt::Key_Return);
         QTest::keyRelease(frmMain::window->flTitles, Qt::Key_Return);
-        EXPECT_FALSE(modModal::isRunning(frmTitle::window.get()));
         EXPECT_FALSE(dialog->isVisible());
         if (dialog->isVisible())
             dialog->reject();
     });
-    whenReady([] { return modModal::isRunning(frmTitle::window.get()); }, [] { modModal::endModal(frmTitle::window.get()); });
+    showCount titleDialog(frmTitle::window.get());
     QTest::mouseClick(toolButton(frmMain::window.get(), "Save project"), Qt::LeftButton);
+    EXPECT_EQ(titleDialog.shown, 0);
     EXPECT_GT(QFileInfo(saved).size(), 0) << box_.messages.join("\n").toStdString() << QDir(temp_.path()).entryList().join(" ").toStdString();
     EXPECT_FALSE(project->Modified);
     EXPECT_FALSE(QFileInfo::exists(saved + ".new"));
