@@ -15,6 +15,10 @@
 #include "ui/ctlFancyList.h"
 #include "ui/frmAdvOptsVideo.h"
 #include "ui/frmEditTrack.h"
+#include "ui/frmEncodeError.h"
+#include "ui/frmMenuSettings.h"
+#include "ui/frmProjectSettings.h"
+#include "ui/frmSelectTrack.h"
 #include "ui/frmMain.h"
 #include "ui/frmSubtitle.h"
 #include "ui/frmTitle.h"
@@ -28,7 +32,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -116,9 +128,11 @@ QString mediaFolder()
 {
     const QList<QStringList> media = {
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i", "sine=duration=2", "-ac", "2",
-         "-c:v", "mpeg4", "-c:a", "mp2", "-ar", "48000", "four.mkv"},
-        {"-f", "lavfi", "-i", "sine=duration=2", "-ac", "2", "-ar", "48000", "-c:a", "ac3", "extra.ac3"}};
-    QString key = QStringLiteral("program windows media 1");
+         "-c:v", "mpeg4", "-c:a", "aac", "-ar", "48000", "four.mp4"},
+        {"-f", "lavfi", "-i", "sine=duration=2", "-ac", "2", "-ar", "48000", "-c:a", "ac3", "extra.ac3"},
+        {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=2", "-f", "lavfi", "-i", "sine=duration=2", "-ac", "6",
+         "-c:v", "mpeg4", "-c:a", "ac3", "-ar", "48000", "wide.mp4"}};
+    QString key = QStringLiteral("program windows media 3");
     for (const QStringList& m : media)
         key += u'\n' + m.join(u' ');
     return testSupport::cachedFolder(key, [&](const QString& folder) {
@@ -126,8 +140,53 @@ QString mediaFolder()
             if (testSupport::runTool("ffmpeg", QStringList{"-nostdin", "-y", "-v", "error"} + args.mid(0, args.size() - 1) +
                                                    QStringList{folder + args.last()}) != 0)
                 return false;
+        testSupport::writeBytes(folder + "wide.srt", "1\r\n00:00:00,500 --> 00:00:01,500\r\nHello\r\n");
         return true;
     });
+}
+
+// Clicks the row of a list of ours.
+void clickRow(ctlFancyList* list, int row)
+{
+    const int h = list->itemHeight();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, row * h + h / 2 - list->scrlBar()->value()));
+}
+
+// Runs f once the window's modal run has begun; the caller then starts the run.
+void inRun(QWidget* window, std::function<void()> f)
+{
+    whenReady([window] { return modModal::isRunning(window) && window->isVisible(); }, std::move(f));
+}
+
+// Ticks the picker's first row and accepts, once the picker runs.
+void pickFirstStream()
+{
+    inRun(frmSelectTrack::window.get(), [] {
+        QListWidget* list = frmSelectTrack::window->lstTracks;
+        const QRect row = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(row.left() + list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4, row.center().y()));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+}
+
+// Types the text into Qt's input box once it shows, and presses Enter.
+void answerInputBox(const QString& text)
+{
+    whenReady([] { return shownWindow<QInputDialog>() != nullptr; }, [text] {
+        auto* edit = shownWindow<QInputDialog>()->findChild<QLineEdit*>();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+// Replaces a box's text with keys.
+template <class Box> void typeInto(Box* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
 }
 
 class ProgramWindows : public ::testing::Test {
@@ -170,7 +229,7 @@ protected:
 
 TEST_F(ProgramWindows, theDelayInputBoxGivesWhatWasTyped)
 {
-    addTitles({file("four.mkv")});
+    addTitles({file("four.mp4")});
     ASSERT_EQ(project->Titles.Count(), 1);
     const auto track = project->Titles.Item(0)->audioTracks.Item(0);
     frmEditTrack::Window* editor = frmEditTrack::window.get();
@@ -239,7 +298,7 @@ TEST_F(ProgramWindows, numberBoxesTakeAnyPastedNumberWithinTheirBounds)
 
 TEST_F(ProgramWindows, anAddWhoseAnalysisFailsShowsTheErrorAndTheDialogGoesOn)
 {
-    addTitles({file("four.mkv")});
+    addTitles({file("four.mp4")});
     ASSERT_EQ(project->Titles.Count(), 1);
     frmTitle::Window* d = frmTitle::window.get();
     d->Setup(0);
@@ -266,7 +325,7 @@ TEST_F(ProgramWindows, aCloseDuringAnAddWaitsUntilTheAddHasEnded)
         frmMain::window->close();
         closedDuringAdd = frmMain::window == nullptr;
     });
-    addTitles({file("four.mkv")});
+    addTitles({file("four.mp4")});
     EXPECT_FALSE(closedDuringAdd);
     ASSERT_TRUE(frmMain::window);
     EXPECT_EQ(project->Titles.Count(), 1);
@@ -280,7 +339,7 @@ TEST_F(ProgramWindows, aCloseDuringAnAddWaitsUntilTheAddHasEnded)
 
 TEST_F(ProgramWindows, saveWithEnterSavesAndTheReleaseOpensNothing)
 {
-    addTitles({file("four.mkv")});
+    addTitles({file("four.mp4")});
     ASSERT_EQ(project->Titles.Count(), 1);
     frmMain::window->flTitles->setFocus();
     const QString saved = temp_.file("road.vlproj");
@@ -304,4 +363,163 @@ TEST_F(ProgramWindows, saveWithEnterSavesAndTheReleaseOpensNothing)
     EXPECT_GT(QFileInfo(saved).size(), 0) << box_.messages.join("\n").toStdString() << QDir(temp_.path()).entryList().join(" ").toStdString();
     EXPECT_FALSE(project->Modified);
     EXPECT_FALSE(QFileInfo::exists(saved + ".new"));
+}
+
+TEST_F(ProgramWindows, theWholeRoadFromTheFilesToTheDiscAndBackFromTheProjectFile)
+{
+    frmMain::Window* main = frmMain::window.get();
+    addTitles({file("four.mp4"), file("wide.mp4")});
+    ASSERT_EQ(project->Titles.Count(), 2) << box_.messages.join("\n").toStdString();
+    ASSERT_EQ(project->Titles.Item(1)->Subtitles.Count(), 1);
+
+    // The first title: its name, chapters every minute, a second audio track with a delay of 250 ms.
+    frmTitle::Window* d = frmTitle::window.get();
+    inRun(d, [&] {
+        typeInto(d->txtName, QStringLiteral("Road one"));
+        clickRow(d->flTitleOptions, 1);
+        EXPECT_TRUE(d->framChapters->isVisible());
+        if (!d->chkChapterInterval->isChecked())
+            QTest::mouseClick(d->chkChapterInterval, Qt::LeftButton);
+        typeInto(d->cmbChapterInterval->lineEdit(), QStringLiteral("1"));
+        // What the box completed the typed text to goes again.
+        QTest::keyClick(d->cmbChapterInterval->lineEdit(), Qt::Key_Delete);
+        clickRow(d->flTitleOptions, 3);
+        EXPECT_TRUE(d->framAudioTracks->isVisible());
+        dialogs_.files = {file("extra.ac3")};
+        pickFirstStream();
+        QTest::mouseClick(toolButton(d->framAudioTracks, "Add"), Qt::LeftButton);
+        EXPECT_EQ(d->flTracks->Count(), 2);
+        frmEditTrack::Window* editor = frmEditTrack::window.get();
+        inRun(editor, [editor] {
+            clickRow(editor->flAudios, 0);
+            answerInputBox(QStringLiteral("250"));
+            QTest::mouseClick(editor->cmdEditDelay, Qt::LeftButton);
+            QTest::mouseClick(editor->cmdAccept, Qt::LeftButton);
+        });
+        QTest::mouseClick(toolButton(d->framAudioTracks, "Edit"), Qt::LeftButton);
+        QTest::mouseClick(d->cmdAccept, Qt::LeftButton);
+    });
+    clickRow(main->flTitles, 0);
+    QTest::keyClick(main->flTitles, Qt::Key_Return);
+    const auto first = project->Titles.Item(0);
+    EXPECT_EQ(first->Name, "Road one");
+    EXPECT_EQ(first->chapterInterval, 1);
+    ASSERT_EQ(first->audioTracks.Count(), 2);
+    EXPECT_EQ(first->audioTracks.Item(1)->Sources.Item(0)->streamInfo()->Item("Delay").toLong(), 250);
+
+    // The second title's subtitle gets another size.
+    inRun(d, [&] {
+        clickRow(d->flTitleOptions, 4);
+        clickRow(d->flSubs, 0);
+        inRun(frmSubtitle::window.get(), [] {
+            QComboBox* size = frmSubtitle::window->cmbFontSize;
+            typeInto(size->lineEdit(), QStringLiteral("30"));
+            QTest::keyClick(size->lineEdit(), Qt::Key_Delete);
+            QTest::mouseClick(frmSubtitle::window->cmdAccept, Qt::LeftButton);
+        });
+        QTest::mouseClick(toolButton(d->framSubtitleTracks, "Edit"), Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    clickRow(main->flTitles, 1);
+    QTest::keyClick(main->flTitles, Qt::Key_Return);
+    const int subtitleSize = project->Titles.Item(1)->Subtitles.Item(0)->fontSize;
+    EXPECT_EQ(subtitleSize, 30);
+
+    // NTSC, the Default menus and a destination.
+    frmProjectSettings::Window* settings = frmProjectSettings::window.get();
+    inRun(settings, [settings] {
+        settings->cmbFormat->setFocus();
+        while (settings->cmbFormat->currentText() != "NTSC" && settings->cmbFormat->currentIndex() < settings->cmbFormat->count() - 1)
+            QTest::keyClick(settings->cmbFormat, Qt::Key_Down);
+        QTest::mouseClick(settings->cmdAccept, Qt::LeftButton);
+    });
+    QTest::mouseClick(toolButton(main, "Project settings"), Qt::LeftButton);
+    EXPECT_EQ(project->targetFormat, 1);
+    frmMenuSettings::Window* menus = frmMenuSettings::window.get();
+    inRun(menus, [menus] {
+        for (int i = 0; i < menus->flTemplates->Count(); ++i)
+            if (menus->flTemplates->itemText(i).startsWith("Default"))
+                clickRow(menus->flTemplates, i);
+        QTest::mouseClick(menus->cmdAccept, Qt::LeftButton);
+    });
+    QTest::mouseClick(toolButton(main, "Menu settings"), Qt::LeftButton);
+    const QString destination = temp_.file("disc");
+    typeInto(main->txtDestFolder, destination);
+    EXPECT_EQ(project->destinationDir, destination);
+
+    // Create DVD. A failed run's report is read and closed, so that the test ends.
+    QString failure;
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&] {
+        if (QDialog* w = frmEncodeError::window.get(); w && w->isVisible()) {
+            failure = frmEncodeError::window->lblError->text() + u'\n' + frmEncodeError::window->rtfLog->toPlainText().right(2000);
+            QTest::mouseClick(frmEncodeError::window->cmdClose, Qt::LeftButton);
+        }
+    });
+    report.start(20);
+    QTest::mouseClick(toolButton(main, "Create DVD"), Qt::LeftButton);
+    report.stop();
+    EXPECT_EQ(failure.toStdString(), "");
+    const QString dvd = destination + "/dvd";
+    ASSERT_TRUE(QFileInfo::exists(dvd + "/VIDEO_TS/VIDEO_TS.IFO")) << box_.messages.join("\n").toStdString() << logText().right(3000).toStdString();
+    QString listing;
+    ASSERT_EQ(testSupport::runTool("lsdvd", {"-a", "-s", "-c", dvd}, {}, &listing), 0) << listing.toStdString();
+    // Both titles; the first with its added track, the second with its subtitle.
+    EXPECT_EQ(listing.count("\nTitle: "), 2) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QRegularExpression("Title: 01, [^\n]*Audio streams: 02"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QRegularExpression("Title: 02, [^\n]*Subpictures: 01"))) << listing.toStdString();
+    const QStringList vobs = QDir(dvd + "/VIDEO_TS").entryList({"VTS_*_1.VOB"});
+    ASSERT_FALSE(vobs.isEmpty());
+    const QString firstVob = dvd + "/VIDEO_TS/" + vobs.first();
+    QString probe;
+    testSupport::runTool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,height", "-of", "csv=p=0", firstVob}, {}, &probe);
+    EXPECT_EQ(probe.count("audio"), 2) << probe.toStdString();
+    EXPECT_TRUE(probe.contains("video,480")) << probe.toStdString();
+    // The added track's sound begins 250 ms later than in its file (the delay goes in whole AC-3 frames of 32 ms,
+    // and the first frame of a file decodes nearly silent).
+    const auto soundStart = [](const QString& media, const QString& stream) {
+        QString text;
+        testSupport::runTool("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "stream=start_time", "-of", "csv=p=0", media},
+                             {}, &text);
+        const double start = text.trimmed().toDouble();
+        testSupport::runTool("ffmpeg", {"-nostdin", "-i", media, "-map", "0:" + stream, "-af", "silencedetect=n=-50dB:d=0.01", "-f", "null", "-"},
+                             {}, &text);
+        // A silence from the stream's start to the first sound; none when the sound begins at once.
+        const QRegularExpressionMatch silence =
+            QRegularExpression("silence_start: (-?[0-9.e-]+)[\\s\\S]*?silence_end: ([0-9.]+)").match(text);
+        if (!silence.hasMatch() || silence.captured(1).toDouble() > start + 0.01)
+            return 0.0;
+        return silence.captured(2).toDouble() - start;
+    };
+    EXPECT_NEAR(soundStart(firstVob, "a:1") - soundStart(file("extra.ac3"), "a:0"), 0.25, 0.05);
+    for (const QString& vob : QDir(dvd + "/VIDEO_TS").entryList({"VTS_*.VOB"})) {
+        QString errors;
+        EXPECT_EQ(testSupport::runTool("ffmpeg", {"-nostdin", "-v", "error", "-i", dvd + "/VIDEO_TS/" + vob, "-f", "null", "-"}, {}, &errors), 0);
+        EXPECT_EQ(errors.toStdString(), "") << vob.toStdString();
+    }
+
+    // Save with Enter, New, Open: the same project again.
+    const QString saved = temp_.file("road.vlproj");
+    whenReady([] { return shownWindow<QFileDialog>() != nullptr; }, [&] {
+        QFileDialog* dialog = shownWindow<QFileDialog>();
+        dialog->setDirectory(temp_.path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name, QStringLiteral("road"));
+        QTest::keyPress(name, Qt::Key_Return);
+        QTest::keyRelease(main->flTitles, Qt::Key_Return);
+    });
+    main->flTitles->setFocus();
+    QTest::mouseClick(toolButton(main, "Save project"), Qt::LeftButton);
+    ASSERT_GT(QFileInfo(saved).size(), 0);
+    QTest::mouseClick(toolButton(main, "New project"), Qt::LeftButton);
+    EXPECT_EQ(project->Titles.Count(), 0);
+    dialogs_.files = {saved};
+    QTest::mouseClick(toolButton(main, "Open project"), Qt::LeftButton);
+    ASSERT_EQ(project->Titles.Count(), 2);
+    EXPECT_EQ(project->Titles.Item(0)->Name, "Road one");
+    EXPECT_EQ(project->Titles.Item(0)->chapterInterval, 1);
+    EXPECT_EQ(project->Titles.Item(0)->audioTracks.Item(1)->Sources.Item(0)->streamInfo()->Item("Delay").toLong(), 250);
+    EXPECT_EQ(project->Titles.Item(1)->Subtitles.Item(0)->fontSize, subtitleSize);
+    EXPECT_EQ(project->targetFormat, 1);
+    EXPECT_EQ(project->destinationDir, destination);
 }
