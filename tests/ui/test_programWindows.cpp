@@ -13,6 +13,7 @@
 #include "support/projectFixture.h"
 #include "support/testSupport.h"
 #include "ui/ctlFancyList.h"
+#include "ui/frmDialog.h"
 #include "ui/frmAdvOptsVideo.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmEncodeError.h"
@@ -522,4 +523,31 @@ TEST_F(ProgramWindows, theWholeRoadFromTheFilesToTheDiscAndBackFromTheProjectFil
     EXPECT_EQ(project->Titles.Item(1)->Subtitles.Item(0)->fontSize, subtitleSize);
     EXPECT_EQ(project->targetFormat, 1);
     EXPECT_EQ(project->destinationDir, destination);
+}
+
+TEST_F(ProgramWindows, anEnterThatEndsAnotherWindowIsNoKeyOfTheTitleList)
+{
+    addTitles({file("four.mp4"), file("four.mp4")});
+    ASSERT_EQ(project->Titles.Count(), 2);
+    frmMain::Window* main = frmMain::window.get();
+    showCount titleDialog(frmTitle::window.get());
+    // Enter goes down on the window, which closes; it comes up over the title list.
+    const auto enterOn = [main](QWidget* window) {
+        QTest::keyPress(window, Qt::Key_Return);
+        QTest::keyRelease(main->flTitles, Qt::Key_Return);
+    };
+
+    // Project settings closed with Enter.
+    inRun(frmProjectSettings::window.get(), [&] { enterOn(frmProjectSettings::window.get()); });
+    QTest::mouseClick(toolButton(main, "Project settings"), Qt::LeftButton);
+    EXPECT_FALSE(frmProjectSettings::window->isVisible());
+
+    // "remove this title?" answered with Enter, in the program's own message box.
+    frmDialog::install(frmDialog::window.get());
+    whenReady([] { return frmDialog::window->isVisible(); }, [&] { enterOn(frmDialog::window.get()); });
+    clickRow(main->flTitles, 0);
+    QTest::keyClick(main->flTitles, Qt::Key_Delete);
+    frmDialog::install(&box_);
+    EXPECT_EQ(project->Titles.Count(), 1);
+    EXPECT_EQ(titleDialog.shown, 0);
 }
