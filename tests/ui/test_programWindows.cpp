@@ -551,3 +551,29 @@ TEST_F(ProgramWindows, anEnterThatEndsAnotherWindowIsNoKeyOfTheTitleList)
     EXPECT_EQ(project->Titles.Count(), 1);
     EXPECT_EQ(titleDialog.shown, 0);
 }
+
+TEST_F(ProgramWindows, aCloseDuringTheTitleDialogsAddWaitsUntilTheDialogHasEnded)
+{
+    addTitles({file("four.mp4")});
+    ASSERT_EQ(project->Titles.Count(), 1);
+    frmTitle::Window* d = frmTitle::window.get();
+    bool closedDuringAdd = true;
+    inRun(d, [&] {
+        // While the dialog steps aside for the analysis, the window manager closes the main window.
+        whenReady([d] { return !d->isVisible(); }, [] { frmMain::window->close(); });
+        pickFirstStream();
+        emit d->flTracks->filesDropped({file("extra.ac3")});
+        closedDuringAdd = !frmMain::window;
+        if (frmMain::window) {
+            EXPECT_EQ(project->Titles.Item(0)->audioTracks.Count(), 2);
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    clickRow(frmMain::window->flTitles, 0);
+    QTest::keyClick(frmMain::window->flTitles, Qt::Key_Return);
+    EXPECT_FALSE(closedDuringAdd);
+    for (int i = 0; i < 200 && frmMain::window; ++i)
+        QTest::qWait(5);
+    EXPECT_FALSE(frmMain::window);
+    EXPECT_TRUE(logText().contains("Bye-bye."));
+}
