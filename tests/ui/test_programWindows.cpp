@@ -312,11 +312,29 @@ TEST_F(ProgramWindows, anAddWhoseAnalysisFailsShowsTheErrorAndTheDialogGoesOn)
         EXPECT_TRUE(modModal::isRunning(d));
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(box_.messages.size(), 1);
-        EXPECT_TRUE(box_.messages[0].startsWith("Error ")) << box_.messages[0].toStdString();
+        EXPECT_TRUE(box_.messages[0].startsWith("Error 75 from ")) << box_.messages[0].toStdString();
         QTest::keyClick(d, Qt::Key_Escape);
     });
     modModal::showModal(d);
     EXPECT_EQ(project->Titles.Item(0)->audioTracks.Count(), 1);
+
+    // The track editor's add the same way.
+    const auto track = project->Titles.Item(0)->audioTracks.Item(0);
+    frmEditTrack::Window* editor = frmEditTrack::window.get();
+    editor->Setup(track);
+    box_.messages.clear();
+    inRun(editor, [&] {
+        const QString savedTemp = tempPath;
+        tempPath = temp_.file("gone/");
+        emit editor->flAudios->filesDropped({file("extra.ac3")});
+        tempPath = savedTemp;
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_EQ(box_.messages.size(), 1);
+        EXPECT_TRUE(box_.messages[0].startsWith("Error 75 from ")) << box_.messages[0].toStdString();
+        QTest::mouseClick(editor->cmdAccept, Qt::LeftButton);
+    });
+    modModal::showModal(editor);
+    EXPECT_EQ(track->Sources.Count(), 1);
 }
 
 TEST_F(ProgramWindows, aCloseDuringAnAddWaitsUntilTheAddHasEnded)
