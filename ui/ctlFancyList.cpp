@@ -325,6 +325,7 @@ void ctlFancyList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ctlFancyList::keyPressEvent(QKeyEvent* event)
 {
+    pressedKey_ = event->key();
     int moved = -1;
     if (event->key() == Qt::Key_Up && selectedItem_ > 0)
         moved = selectedItem_ - 1;
@@ -342,8 +343,9 @@ void ctlFancyList::keyPressEvent(QKeyEvent* event)
 
 void ctlFancyList::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
+    if (event->isAutoRepeat() || event->key() != pressedKey_)
         return;
+    pressedKey_ = 0;
     const auto held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     emit keyUp(event->key(), (event->modifiers() & held) != 0);
 }
@@ -395,6 +397,7 @@ void ctlFancyList::focusInEvent(QFocusEvent* event)
 void ctlFancyList::focusOutEvent(QFocusEvent* event)
 {
     QFrame::focusOutEvent(event);
+    pressedKey_ = 0;
     requestRedraw();
 }
 

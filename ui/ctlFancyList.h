@@ -72,7 +72,9 @@ public:
 signals:
     void Click();
     void DblClick();
-    // A key released while the list has the focus; shift: Shift, Ctrl, Alt or Meta was held.
+    // A key released while the list has the focus, after the list itself received its press (a
+    // release alone, whose press went to a window that has closed since, is no key of the list);
+    // shift: Shift, Ctrl, Alt or Meta was held.
     void keyUp(int key, bool shift);
     // Local files dropped on the list, in the drop's order.
     void filesDropped(const QStringList& files);
@@ -113,6 +115,8 @@ private:
     bool noThumbBlack_ = false;
     bool refresh_ = true;
     int wheelRemainder_ = 0;
+    // The key whose press the list received and whose release has not come yet; 0 when none.
+    int pressedKey_ = 0;
     QImage buffer_;
     QScrollBar* scrlBar_;
 };

@@ -14,6 +14,22 @@ namespace dialogControls {
 
 bool numeric(const QString& text) { return IsNumeric(Variant(text)); }
 
+float boxNumber(const QString& text, float low, float high, bool& within)
+{
+    within = false;
+    if (!numeric(text))
+        return low;
+    const double number = CDbl(Variant(text));
+    if (!(number >= low))
+        return low;
+    if (number > high)
+        return high;
+    // Compared as the single it becomes, as a single the value is stored.
+    const float value = static_cast<float>(number);
+    within = value >= low && value <= high;
+    return std::clamp(value, low, high);
+}
+
 int32_t wholeNumber(const QString& text)
 {
     if (!numeric(text))

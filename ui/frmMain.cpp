@@ -415,6 +415,11 @@ void Window::layoutControls()
 
 void Window::closeEvent(QCloseEvent* event)
 {
+    // Shut-down inside an add or a dialog's run would pull the windows from under it.
+    if (modModal::closeWaits(this)) {
+        event->ignore();
+        return;
+    }
     if (project && project->Modified && !unattended) {
         if (isMinimized())
             showNormal();
@@ -467,6 +472,7 @@ void Window::addTitles()
 void Window::addFiles(const QStringList& files)
 {
     // Analysing a file yields to the message loop: nothing else may start meanwhile.
+    const modModal::step adding;
     setEnabled(false);
     for (const QString& file : files)
         if (!addFileAsTitle(file))
@@ -522,9 +528,7 @@ bool Window::addFileAsTitle(const QString& path)
         }
     } catch (const clsError& error) {
         removeAdded();
-        frmDialog::Display(QStringLiteral("Error ") + QString::number(error.Number()) + QStringLiteral(" from ") + error.Source() +
-                               QStringLiteral(": ") + error.Description(),
-                           0x11);
+        frmDialog::displayError(error);
         frmStatus::Hide();
         return false;
     }

@@ -232,15 +232,10 @@ Window::Window()
             subtitle_->Language = position;
     });
     connect(txtFPS, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!dialogControls::numeric(text)) {
-            txtFPS->setText(QStringLiteral("1"));
-            return;
-        }
-        const float value = CSng(Variant(text));
-        if (value < 1.0f)
-            txtFPS->setText(QStringLiteral("1"));
-        else if (value > 1000.0f)
-            txtFPS->setText(QStringLiteral("1000"));
+        bool within = false;
+        const float value = dialogControls::boxNumber(text, 1.0f, 1000.0f, within);
+        if (!within)
+            txtFPS->setText(localNumberText(value));
         else if (subtitle_)
             subtitle_->FPS = value;
     });

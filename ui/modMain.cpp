@@ -120,6 +120,8 @@ void releaseClasses()
     debugLog.reset();
 }
 
+} // namespace
+
 void unloadForms()
 {
     frmSplash::Unload();
@@ -142,6 +144,32 @@ void unloadForms()
     frmMenuSettings::Unload();
     frmMenuPreview::Unload();
 }
+
+void loadForms()
+{
+    frmStatus::Load();
+    frmWelcome::Load();
+    frmTetris::Load();
+    frmSubtitle::Load();
+    frmProgress::Load();
+    frmEncodeError::Load();
+    frmAbout::Load();
+    frmProjectSettings::Load();
+    frmSelectTrack::Load();
+    frmTitle::Load();
+    frmEditTrack::Load();
+    frmAdvOptsVideo::Load();
+    frmSubPreview::Load();
+    frmMenuSettings::Load();
+    frmMenuPreview::Load();
+    frmMain::Load();
+    // The dialogs stand over the main window and take no taskbar entry of their own.
+    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
+                            static_cast<QWidget*>(frmEditTrack::window.get())})
+        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+}
+
+namespace {
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
 // go without a further step; the settings file is not written.
@@ -355,26 +383,7 @@ bool startUp(const QString& commandLine)
         }
     }
 
-    frmStatus::Load();
-    frmWelcome::Load();
-    frmTetris::Load();
-    frmSubtitle::Load();
-    frmProgress::Load();
-    frmEncodeError::Load();
-    frmAbout::Load();
-    frmProjectSettings::Load();
-    frmSelectTrack::Load();
-    frmTitle::Load();
-    frmEditTrack::Load();
-    frmAdvOptsVideo::Load();
-    frmSubPreview::Load();
-    frmMenuSettings::Load();
-    frmMenuPreview::Load();
-    frmMain::Load();
-    // The dialogs stand over the main window and take no taskbar entry of their own.
-    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
-                            static_cast<QWidget*>(frmEditTrack::window.get())})
-        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+    loadForms();
     modUtil::applySystemFont();
     frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
                                                             : frmDialog::bannerPicture(false));

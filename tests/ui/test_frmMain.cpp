@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
+#include <QTest>
 #include "platform/fileLock.h"
 #include <gtest/gtest.h>
 
@@ -410,14 +411,11 @@ TEST_F(frmMainTest, movesRemovalAndTheListTexts)
     EXPECT_FALSE(project->Modified && false);
 
     // Delete with a modifier does nothing; alone it asks, and Yes removes.
-    for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, modifier);
-        QApplication::sendEvent(w().flTitles, &release);
-    }
+    for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        QTest::keyClick(w().flTitles, Qt::Key_Delete, modifier);
     EXPECT_EQ(box.asked, QStringList());
     box.answers = {4};
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(w().flTitles, &release);
+    QTest::keyClick(w().flTitles, Qt::Key_Delete);
     EXPECT_EQ(box.asked, QStringList({"Are you sure you want to remove this title?"}));
     EXPECT_EQ(project->Titles.Count(), 11);
     EXPECT_TRUE(project->Modified);
