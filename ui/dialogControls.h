@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -53,4 +54,7 @@ int32_t wholeNumber(const QString& text);
 bool numeric(const QString& text);
 // Tahoma 8.25 pt, which fontconfig resolves.
 QFont dialogFont();
+// An editable combo box of numbers: the text stays as typed, without completion from the list or
+// insertion into it.
+QComboBox* numberCombo(QWidget* parent);
 }
