@@ -46,8 +46,9 @@ void deleteFile(const QString& path);
 // folders and whatever a link names stay; no link is followed. True for a folder that does not
 // exist; false when anything could not be deleted (which stops the clean-up).
 bool cleanOutputFolder(const QString& folderPath);
-// Creates every missing level of the folder path; false when one cannot be made.
-bool createFolderPath(const QString& folderPath);
+// Creates every missing level of the folder path; false when one cannot be made, with the system's
+// reason in reason when it is given.
+bool createFolderPath(const QString& folderPath, QString* reason = nullptr);
 
 // The largest scale at which a width x height picture fits the box; at equal ratios the height
 // decides. 1 when any argument is 0.
