@@ -307,12 +307,22 @@ TEST_F(startedProgram, afterGivingUpTheFieldStaysUntilAgain)
         ASSERT_TRUE(QTest::qWaitFor([&] { return (name = game.findChild<QInputDialog*>()) && name->isVisible(); }));
         QRgb field[frmTetris::fieldColumns][frmTetris::fieldRows];
         std::copy(&game.cellColors[0][0], &game.cellColors[0][0] + sizeof field / sizeof(QRgb), &field[0][0]);
+        // A window manager gives each box the focus when it opens.
+        name->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == name->windowHandle(); }));
         QLineEdit* typed = name->findChild<QLineEdit*>();
         ASSERT_TRUE(typed);
         QTest::keyClicks(typed, "Ann");
         QTest::keyClick(typed, Qt::Key_Return);
+        // The window manager hands the focus back to the game once the closed box has gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(game.findChild<QInputDialog*>());
+        game.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == game.windowHandle(); }));
         QMessageBox* list = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (list = game.findChild<QMessageBox*>()) && list->isVisible(); }));
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == list->windowHandle(); }));
         QTest::keyClick(list, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(game.findChild<QInputDialog*>());
