@@ -303,21 +303,30 @@ void ctlFancyList::resizeEvent(QResizeEvent* event)
     paintList();
 }
 
-void ctlFancyList::mousePressEvent(QMouseEvent* event)
+void ctlFancyList::selectAt(const QPointF& position)
 {
-    setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const double y = event->position().y() - listArea().top();
+    const double y = position.y() - listArea().top();
     const int r = nearest(scrlBar_->value() + y) / rowHeight();
     selectedItem_ = r >= Count() ? -1 : r;
     requestRedraw();
 }
 
+void ctlFancyList::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        selectAt(event->position());
+}
+
 void ctlFancyList::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && listArea().contains(event->position().toPoint()))
-        emit Click();
+    if (event->button() != Qt::LeftButton || !listArea().contains(event->position().toPoint()))
+        return;
+    // The press's focus change can run a step that yields to the message loop (a host's frame grab
+    // when an edit box loses the focus), where the release arrives before the press is handled: the
+    // click is for the row under the release either way.
+    selectAt(event->position());
+    emit Click();
 }
 
 void ctlFancyList::mouseDoubleClickEvent(QMouseEvent* event)

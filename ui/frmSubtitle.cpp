@@ -492,13 +492,13 @@ void Window::useAsDefaults()
     if (!subtitle_)
         return;
     auto state = [](const QCheckBox* box) { return static_cast<int16_t>(box->isChecked() ? 1 : 0); };
-    // With no font or character set chosen, the subtitle's own values stand.
-    const QString font = cmbFont->currentIndex() >= 0 ? cmbFont->currentText() : subtitle_->Font;
+    // The subtitle holds the face the user picked; a missing face it keeps while the box shows its
+    // substitute. With no character set chosen, the subtitle's own stands.
     const int32_t codePage = cmbCodepage->currentIndex() >= 0
                                  ? CLng(Variant(codePages->Keys().value(cmbCodepage->currentIndex())))
                                  : subtitle_->codePage;
     const std::pair<const char*, Variant> keys[] = {
-        {"subFont", font},
+        {"subFont", subtitle_->Font},
         {"subFontSize", dialogControls::wholeNumber(cmbFontSize->currentText())},
         {"subFontBold", state(chkBold)},
         {"subCodePage", codePage},

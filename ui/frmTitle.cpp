@@ -178,12 +178,9 @@ void Window::buildGeneralPage()
     label(p, QStringLiteral("Thumbnail time index"), 280, 116);
     dtTimeIndex = placed(new QTimeEdit(p), 280, 136, 93, 24);
     dtTimeIndex->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    // A grab per finished entry or arrow step, not per keystroke. The grab yields to the message
-    // loop, and an entry is finished by the click that takes the focus elsewhere: it runs after that
-    // click, so the click's release is not handled before its press (a page click would only
-    // highlight the page).
+    // A grab per finished entry or arrow step, not per keystroke.
     dtTimeIndex->setKeyboardTracking(false);
-    connect(dtTimeIndex, &QTimeEdit::timeChanged, this, &Window::thumbTimeChanged, Qt::QueuedConnection);
+    connect(dtTimeIndex, &QTimeEdit::timeChanged, this, &Window::thumbTimeChanged);
     chkCopyTS = placed(new QCheckBox(QStringLiteral("Copy timestamps"), p), 284, 280, 137, 21);
     connect(chkCopyTS, &QCheckBox::toggled, this, [this](bool on) {
         if (editedTitle)

@@ -162,8 +162,9 @@ TEST_F(startedProgram, aDestinationThatIsNoFullPathOrCannotBeMadeIsRefusedWithTh
         QTest::keyClick(main().txtDestFolder, Qt::Key_Delete);
         QTest::keyClicks(main().txtDestFolder, c.typed);
         const QStringList shown = messagesAnswered(Qt::Key_Return, [this] { clickButton(main().tlbMain, "Create DVD"); });
-        // The box breaks long lines itself.
-        EXPECT_EQ(shown.join(u'|').replace(u'\n', u' ').toStdString(), c.message.toStdString());
+        // The box breaks long lines itself, at a blank or inside a long word.
+        const auto unbroken = [](QString text) { return text.remove(u'\n').remove(u' ').toStdString(); };
+        EXPECT_EQ(unbroken(shown.join(u'|')), unbroken(c.message));
     }
 }
 
