@@ -37,6 +37,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,21 @@ protected:
     TempFolder data, temp;
     bool started = false;
     fileDialogs dialogs;
+};
+
+// Runs a step once when a window hides.
+class whenHidden : public QObject {
+public:
+    whenHidden(QWidget* window, std::function<void()> step) : step_(std::move(step)) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && step_)
+            std::exchange(step_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
 };
 
 } // namespace
@@ -314,12 +330,12 @@ TEST_F(startedProgram, afterGivingUpTheFieldStaysUntilAgain)
         QLineEdit* typed = name->findChild<QLineEdit*>();
         ASSERT_TRUE(typed);
         QTest::keyClicks(typed, "Ann");
+        // The window manager hands the focus back to the game as the box closes, before the list
+        // that follows opens; the focus arrives once the closed box has gone.
+        whenHidden handBack(name, [&game] { game.activateWindow(); });
         QTest::keyClick(typed, Qt::Key_Return);
-        // The window manager hands the focus back to the game once the closed box has gone.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(game.findChild<QInputDialog*>());
-        game.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == game.windowHandle(); }));
         QMessageBox* list = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (list = game.findChild<QMessageBox*>()) && list->isVisible(); }));
         list->activateWindow();
