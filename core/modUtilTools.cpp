@@ -290,9 +290,13 @@ bool createNew(QFile& file, QIODevice::OpenMode mode)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | mode);
 }
 
-bool createFolderPath(const QString& folderPath)
+bool createFolderPath(const QString& folderPath, QString* reason)
 {
-    return QDir().mkpath(folderPath);
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folderPath).toStdString()), failure);
+    if (failure && reason)
+        *reason = QString::fromLocal8Bit(failure.message());
+    return !failure;
 }
 
 double fitFactor(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight)

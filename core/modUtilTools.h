@@ -53,8 +53,9 @@ bool cleanOutputFolder(const QString& folderPath);
 // else at the name (a device, a pipe, a folder) is left alone and refused. False when the old
 // entry cannot be removed or the file cannot be created.
 bool createNew(QFile& file, QIODevice::OpenMode mode = {});
-// Creates every missing level of the folder path; false when one cannot be made.
-bool createFolderPath(const QString& folderPath);
+// Creates every missing level of the folder path; false when one cannot be made, with the system's
+// reason in reason when it is given.
+bool createFolderPath(const QString& folderPath, QString* reason = nullptr);
 
 // The largest scale at which a width x height picture fits the box; at equal ratios the height
 // decides. 1 when any argument is 0.

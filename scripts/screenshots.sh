@@ -9,4 +9,11 @@ cmake --build "$build" --target vorlan screenshots >/dev/null
 mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$build/screenshots" "$out"
+# Under a window manager, as a person sees the windows: with their frames and captions.
+XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    "$0" "$1"
+    code=$?
+    kill "$wm"
+    exit "$code"' "$build/screenshots" "$out"

@@ -101,6 +101,8 @@ private:
         std::shared_ptr<clsGDIImage> image;
     };
     void requestRedraw();
+    // Selects the row at a position in the control (none below the last row).
+    void selectAt(const QPointF& position);
     void updateScrollRange();
     void paintList();
     // Rows are at least 2 pixels high, so a row always has its separator and a gradient two ends.

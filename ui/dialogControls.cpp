@@ -1,6 +1,7 @@
 #include "ui/dialogControls.h"
 #include "core/modConvert.h"
 #include "core/modMessages.h"
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -44,6 +45,16 @@ QFont dialogFont()
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     return font;
+}
+
+QComboBox* numberCombo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    // A typed "1" must stay 1, not become the list's "10".
+    combo->setCompleter(nullptr);
+    return combo;
 }
 
 } // namespace dialogControls

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -57,4 +58,7 @@ bool numeric(const QString& text);
 float boxNumber(const QString& text, float low, float high, bool& within);
 // Tahoma 8.25 pt, which fontconfig resolves.
 QFont dialogFont();
+// An editable combo box of numbers: the text stays as typed, without completion from the list or
+// insertion into it.
+QComboBox* numberCombo(QWidget* parent);
 }

@@ -794,6 +794,12 @@ void Window::startEncode()
         frmDialog::Display(QStringLiteral("Your project's destination folder path contains non-standard characters, like \u30FBor \u30FB Please use a different path without any of such characters."), 0x41);
         return;
     }
+    if (QDir::isRelativePath(D())) {
+        frmDialog::Display(QStringLiteral("The project destination folder (") + D() +
+                               QStringLiteral(") is not a full path. The folder must be a full path beginning with \"/\"."),
+                           0x41);
+        return;
+    }
     // The clean-up below empties the folder: it must be one of the project's own.
     if (isSharedFolder(D())) {
         frmDialog::Display(QStringLiteral("You cannot use ") + D() + QStringLiteral(" as project destination folder. Please choose a folder of its own."), 0x41);
@@ -826,8 +832,9 @@ void Window::startEncode()
             if (frmDialog::Display(QStringLiteral("The folder ") + D() + QStringLiteral(" is in use by another program. Please close this program first before continuing."), 0x28) == 2)
                 return;
     }
-    if (!modUtil::createFolderPath(D())) {
-        frmDialog::Display(QStringLiteral("Unable to create the destination folder."), 0x21);
+    QString reason;
+    if (!modUtil::createFolderPath(D(), &reason)) {
+        frmDialog::Display(QStringLiteral("Unable to create the destination folder (") + D() + QStringLiteral("): ") + reason + u'.', 0x21);
         return;
     }
     if (!existed && !lockDestination())

@@ -18,6 +18,7 @@
 #include "ui/ctlFancyList.h"
 #include "ui/ctlHelpIcon.h"
 #include "ui/ctlSeparator.h"
+#include "ui/dialogControls.h"
 #include "ui/editToolbar.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmSelectTrack.h"
@@ -194,15 +195,13 @@ void Window::buildChaptersPage()
 {
     QWidget* p = framChapters;
     chkChapterInterval = placed(new QCheckBox(QStringLiteral("Create chapters every"), p), 24, 16, 166, 25);
-    cmbChapterInterval = placed(new QComboBox(p), 196, 16, 61, 24);
-    cmbChapterInterval->setEditable(true);
+    cmbChapterInterval = placed(dialogControls::numberCombo(p), 196, 16, 61, 24);
     cmbChapterInterval->addItems({QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25"),
                                   QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90"),
                                   QStringLiteral("120")});
     label(p, QStringLiteral("minutes"), 264, 20);
     chkChapterCount = placed(new QCheckBox(QStringLiteral("Create"), p), 24, 48, 133, 21);
-    cmbChapterCount = placed(new QComboBox(p), 196, 48, 61, 24);
-    cmbChapterCount->setEditable(true);
+    cmbChapterCount = placed(dialogControls::numberCombo(p), 196, 48, 61, 24);
     cmbChapterCount->addItems({QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25"),
                                QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60")});
     label(p, QStringLiteral("chapters"), 264, 52);

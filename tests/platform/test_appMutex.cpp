@@ -31,9 +31,9 @@ TEST(appMutex, theLockLivesInTheRuntimeFolderElseTheDataFolderAndFollowsNoLink)
     TempFolder runtime, data, elsewhere;
     qputenv("XDG_RUNTIME_DIR", QDir::cleanPath(runtime.path()).toUtf8());
     qputenv("XDG_DATA_HOME", QDir::cleanPath(data.path()).toUtf8());
-    EXPECT_EQ(appMutex::lockPath("Quessa"), runtime.file("Quessa.lock"));
-    EXPECT_TRUE(appMutex::acquire("Quessa"));
-    EXPECT_TRUE(QFileInfo(runtime.file("Quessa.lock")).isFile());
+    EXPECT_EQ(appMutex::lockPath("Vorlan"), runtime.file("Vorlan.lock"));
+    EXPECT_TRUE(appMutex::acquire("Vorlan"));
+    EXPECT_TRUE(QFileInfo(runtime.file("Vorlan.lock")).isFile());
     appMutex::release();
 
     // A link planted in the lock's place is not followed: the file it names is neither made nor
@@ -48,9 +48,9 @@ TEST(appMutex, theLockLivesInTheRuntimeFolderElseTheDataFolderAndFollowsNoLink)
 
     // Without a runtime folder: the data folder.
     qputenv("XDG_RUNTIME_DIR", runtime.file("missing").toUtf8());
-    EXPECT_EQ(appMutex::lockPath("Quessa"), data.file("Quessa.lock"));
+    EXPECT_EQ(appMutex::lockPath("Vorlan"), data.file("Vorlan.lock"));
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_TRUE(appMutex::acquire("Quessa"));
-    EXPECT_TRUE(QFileInfo(data.file("Quessa.lock")).isFile());
+    EXPECT_TRUE(appMutex::acquire("Vorlan"));
+    EXPECT_TRUE(QFileInfo(data.file("Vorlan.lock")).isFile());
     appMutex::release();
 }

@@ -279,7 +279,7 @@ TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
     EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), broken);
     const QString log = logText(data.file("vorlan.log"));
     const QString failure = QStringLiteral("    Loading configuration file\r\n"
-                                           "Message: An error occured during startup. Number -2147221504 from Quessa:\r\n"
+                                           "Message: An error occured during startup. Number -2147221504 from Vorlan:\r\n"
                                            "Invalid assignment. Forgot an assignment terminator?\r\n"
                                            "Last DLL error: ");
     const QRegularExpression ending(QRegularExpression::escape(failure) + QStringLiteral("-?\\d+\r\n$"));
