@@ -265,14 +265,14 @@ TEST_F(ProgramWindows, anErrorThatAHandlerLetsThroughIsShownAndTheProgramGoesOn)
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] {
         if (++clicks == 1)
-            throw clsError(6, QStringLiteral("Quessa"), QStringLiteral("Overflow"));
+            throw clsError(6, QStringLiteral("Vorlan"), QStringLiteral("Overflow"));
     });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(box_.messages, QStringList{"Error 6 from Quessa: Overflow"});
-    EXPECT_TRUE(logText().contains("Error 6 from Quessa: Overflow"));
+    EXPECT_EQ(box_.messages, QStringList{"Error 6 from Vorlan: Overflow"});
+    EXPECT_TRUE(logText().contains("Error 6 from Vorlan: Overflow"));
 }
 
 TEST_F(ProgramWindows, numberBoxesTakeAnyPastedNumberWithinTheirBounds)
