@@ -92,11 +92,12 @@ public:
     // Seconds: the titles' durations added.
     float Duration() const;
     // KiB of the menus: none for "None" (exactly), else 2048 and 6144 a title.
-    int32_t getMenuSize() const;
-    int32_t getAudioSize() const;
-    int32_t getSubSize() const;
+    // The sizes are summed in 64 bits: no duration or disc size that a file can hold overflows them.
+    int64_t getMenuSize() const;
+    int64_t getAudioSize() const;
+    int64_t getSubSize() const;
     // KiB of the titles' video when the average rate is avgRate.
-    int32_t getVideoSize(int32_t avgRate) const;
+    int64_t getVideoSize(int32_t avgRate) const;
 
     // The menu system, built from an opened template's menus by name and defined beside the menu
     // types (render/clsProjectMenus.cpp). generateMenus makes Menus anew, the root menu "title" and

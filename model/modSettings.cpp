@@ -16,14 +16,19 @@ template <class F> auto readAs(const QString& key, const Variant& defaultValue, 
             return convert(stored);
     } catch (const clsError&) {
     }
-    if (mainLog)
-        mainLog->Add(QStringLiteral("Setting ") + key + QStringLiteral(" is invalid; the default is used."), 1);
+    modSettings::logInvalid(key);
     return convert(defaultValue);
 }
 
 } // namespace
 
 namespace modSettings {
+
+void logInvalid(const QString& key)
+{
+    if (mainLog)
+        mainLog->Add(QStringLiteral("Setting ") + key + QStringLiteral(" is invalid; the default is used."), 1);
+}
 
 QString readText(const QString& key, const Variant& defaultValue) { return readAs(key, defaultValue, CStr); }
 int32_t readLong(const QString& key, const Variant& defaultValue) { return readAs(key, defaultValue, CLng); }

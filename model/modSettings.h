@@ -12,5 +12,8 @@ QString readText(const QString& key, const Variant& defaultValue);
 int32_t readLong(const QString& key, const Variant& defaultValue);
 uint8_t readByte(const QString& key, const Variant& defaultValue);
 float readSingle(const QString& key, const Variant& defaultValue);
+// The main log's line for a stored setting that gives way to its default (the project file's
+// settings say it the same way).
+void logInvalid(const QString& key);
 
 }

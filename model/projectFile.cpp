@@ -11,11 +11,13 @@
 #include "model/clsProject.h"
 #include "model/iThumbnailFiles.h"
 #include "model/modModel.h"
+#include "model/modSettings.h"
 #include "platform/codePage.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
 #include <variant>
 
 namespace {
@@ -30,11 +32,14 @@ constexpr int32_t maxThumbHeight = 256;
 
 const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
 
-// One root key of project.cfg: the field it stores and its default when a file lacks it.
+// One root key of project.cfg: the field it stores, its default when a file lacks it, and for a
+// number that the project settings window bounds (a list position, a size), the values it allows.
 struct projectSetting {
     const char16_t* key;
     std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*> field;
     Variant defaultValue;
+    int32_t lowest = std::numeric_limits<int32_t>::min();
+    int32_t highest = std::numeric_limits<int32_t>::max();
 };
 
 // The forty settings in the order written. Defaults are worked out when a file is read: targetSize
@@ -44,23 +49,23 @@ QList<projectSetting> projectSettings(const clsProject& p)
     using P = clsProject;
     return {
         {u"Title", &P::Title, "Unnamed project"},
-        {u"targetSize", &P::targetSize, p.targetSize},
-        {u"customSize", &P::customSize, int32_t(4489)},
-        {u"encodePriority", &P::encodePriority, int32_t(2)},
+        {u"targetSize", &P::targetSize, p.targetSize, 0, 8},
+        {u"customSize", &P::customSize, int32_t(4489), 1, 2097151},
+        {u"encodePriority", &P::encodePriority, int32_t(2), 0, 3},
         {u"threadCount", &P::threadCount, defaultThreadCount},
         {u"keepFiles", &P::keepFiles, uint8_t(0)},
         {u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
         {u"WideMenu", &P::WideMenu, uint8_t(0)},
-        {u"targetFormat", &P::targetFormat, defaultTargetFormat},
-        {u"encodeProfile", &P::encodeProfile, int32_t(2)},
-        {u"targetBitrate", &P::targetBitrate, int32_t(0)},
+        {u"targetFormat", &P::targetFormat, defaultTargetFormat, 0, 3},
+        {u"encodeProfile", &P::encodeProfile, int32_t(2), 0, 3},
+        {u"targetBitrate", &P::targetBitrate, int32_t(0), 0, 8},
         {u"customBitrate", &P::customBitrate, int32_t(0)},
         {u"allowPulldown", &P::Pulldown, uint8_t(0)},
         {u"volumeMod", &P::volumeMod, int32_t(100)},
-        {u"channelCount", &P::channelCount, int32_t(0)},
-        {u"audioBitrate", &P::audioBitRate, int32_t(0)},
+        {u"channelCount", &P::channelCount, int32_t(0), 0, 3},
+        {u"audioBitrate", &P::audioBitRate, int32_t(0), 0, 5},
         {u"loopPlayback", &P::loopPlayback, uint8_t(1)},
-        {u"whenPlayed", &P::whenPlayed, int32_t(0)},
+        {u"whenPlayed", &P::whenPlayed, int32_t(0), 0, 4},
         {u"enableFirstSub", &P::enableFirstSub, uint8_t(0)},
         {u"PSNR", &P::PSNR, uint8_t(0)},
         {u"halfRes", &P::halfRes, uint8_t(0)},
@@ -68,7 +73,7 @@ QList<projectSetting> projectSettings(const clsProject& p)
         {u"overscanSize", &P::overscanSize, 3.0f},
         {u"Deinterlace", &P::Deinterlace, uint8_t(0)},
         {u"MPEG2Copy", &P::MPEG2Copy, uint8_t(0)},
-        {u"dcPrecision", &P::dcPrecision, uint8_t(8)},
+        {u"dcPrecision", &P::dcPrecision, uint8_t(8), 8, 11},
         {u"createISO", &P::createISO, uint8_t(0)},
         {u"discLabel", &P::discLabel, "DVD Video"},
         {u"burnerName", &P::burnerName, defaultBurnerName},
@@ -94,22 +99,33 @@ void writeSettings(const clsProject& p, Dictionary& root)
 }
 
 // Each setting from its key, converted to the field's type; a value that does not convert raises
-// the conversion's error (13, 6).
+// the conversion's error (13, 6). A number outside the values its setting allows takes the default,
+// and the main log says so: the windows and the encoding run rely on those bounds.
 void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
 {
     for (const projectSetting& s : projectSettings(p)) {
-        const Variant value = modUtil::dictValue(root, QString::fromUtf16(s.key), s.defaultValue);
+        const QString key = QString::fromUtf16(s.key);
+        const Variant value = modUtil::dictValue(root, key, s.defaultValue);
         std::visit(
             [&](auto field) {
                 using T = std::remove_reference_t<decltype(p.*field)>;
-                if constexpr (std::is_same_v<T, QString>)
+                if constexpr (std::is_same_v<T, QString>) {
                     p.*field = CStr(value);
-                else if constexpr (std::is_same_v<T, int32_t>)
-                    p.*field = CLng(value);
-                else if constexpr (std::is_same_v<T, uint8_t>)
-                    p.*field = CByte(value);
-                else
+                } else if constexpr (std::is_same_v<T, float>) {
                     p.*field = CSng(value);
+                } else {
+                    const auto convert = [](const Variant& v) -> T {
+                        if constexpr (std::is_same_v<T, int32_t>)
+                            return CLng(v);
+                        else
+                            return CByte(v);
+                    };
+                    p.*field = convert(value);
+                    if (p.*field >= s.lowest && p.*field <= s.highest)
+                        return;
+                    modSettings::logInvalid(key);
+                    p.*field = convert(s.defaultValue);
+                }
             },
             s.field);
     }
@@ -251,6 +267,12 @@ bool clsProject::unSerialize(const QString& myFileName)
 {
     if (!QFileInfo::exists(myFileName)) {
         frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
+        return false;
+    }
+    // A FIFO would hold the archiver in its open() for good.
+    const QString unreadable = modUtil::unreadableFileReason(myFileName);
+    if (!unreadable.isEmpty()) {
+        frmDialog::Display(unreadable, 33);
         return false;
     }
     const QString path = QFileInfo(myFileName).absoluteFilePath();
