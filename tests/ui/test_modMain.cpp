@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testSupport::TempFolder;
 
@@ -444,4 +447,55 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     const qsizetype loading = log.indexOf("Loading project from command line...\r\n");
     EXPECT_TRUE(loading > 0 && log.indexOf("Loading frmStatus...\r\n") > loading) << log.toStdString();
     EXPECT_FALSE(log.contains("Could not load project file."));
+}
+
+TEST(modMain, aDamagedOrOutOfRangeProjectOnTheCommandLineEndsTheRunWithItsMessage)
+{
+    TempFolder home, data, files;
+    // A project file of version.txt and the given project.cfg; stored, so that its text can be changed.
+    const auto projectOf = [&](const QString& name, const QByteArray& settings) {
+        TempFolder parts;
+        testSupport::writeBytes(parts.file("version.txt"), "1");
+        testSupport::writeBytes(parts.file("project.cfg"), settings);
+        QProcess zip;
+        zip.setWorkingDirectory(parts.path());
+        zip.start("7za", {"a", "-tzip", "-mx=0", files.file(name), "version.txt", "project.cfg"});
+        EXPECT_TRUE(zip.waitForFinished(30000));
+        return files.file(name);
+    };
+    const QString flipped = projectOf("flipped.vlproj", "Title = \"Loaded\";\r\n");
+    QByteArray bytes = testSupport::readBytes(flipped);
+    bytes.replace("\"Loaded\"", "\"Loadet\"");
+    testSupport::writeBytes(flipped, bytes);
+    ASSERT_EQ(::mkfifo(files.file("fifo.vlproj").toUtf8().constData(), 0600), 0);
+
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {files.file("fifo.vlproj"), "Message: The file " + files.file("fifo.vlproj") +
+                                        " cannot be read: it is a pipe, device or socket, not a regular file.\r\n"
+                                        "Message: Could not load project file.\r\n"},
+        {flipped, "Archive refused: " + flipped + "\r\nMessage: Could not load project file.\r\n"},
+        {projectOf("duration.vlproj", "Sources { Source0 { fileName = \"/x.mkv\"; Duration = -5; } }\r\n"),
+         "Message: Could not load project file.\r\n"},
+        {projectOf("width.vlproj", "Sources { Source0 { fileName = \"/x.mkv\"; Duration = 5; "
+                                   "Stream0 { Type = 2; Width = 0; Height = 576; FPS = 25; } } }\r\n"),
+         "Message: Could not load project file.\r\n"},
+        // A root setting out of range: the project loads with the default, and without titles makes no disc.
+        {projectOf("size.vlproj", "customSize = 2100000;\r\ntargetFormat = 5;\r\n"),
+         "    Setting customSize is invalid; the default is used.\r\n"
+         "    Setting targetFormat is invalid; the default is used.\r\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram({"-datapath", data.path(), "-load", c.file, "-startunattended"}, home);
+        // A reader still held in the FIFO's open() (the fault) is let go.
+        const int writer = ::open(files.file("fifo.vlproj").toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_EQ(run.exitCode, 1) << c.file.toStdString() << run.errors.toStdString();
+        const QString log = logText(data.file("vorlan.log"));
+        EXPECT_TRUE(log.contains(c.message)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith("Bye-bye.\r\n")) << log.toStdString();
+    }
 }
