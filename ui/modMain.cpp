@@ -220,7 +220,6 @@ bool startUp(const QString& commandLine)
     // Known as soon as the switches are: even the folder messages of an unattended run wait for no one.
     unattended = switches.Exists(QStringLiteral("startunattended")) && switches.Exists(QStringLiteral("load"));
 
-    modUtil::createAppMutex();
     modUtil::initCommonControls();
     frmDialog::Load();
 
@@ -257,6 +256,9 @@ bool startUp(const QString& commandLine)
         QDir().mkpath(tempPath);
         QDir().mkpath(dataPath);
     }
+
+    // Where the user chose the data folder, the lock lives there too.
+    modUtil::createAppMutex(switches.Exists(QStringLiteral("datapath")) ? dataPath : QString());
 
     if (!modUtil::checkWindowsVersion()) {
         frmDialog::Display(QStringLiteral("Windows 2000 Professional or higher is required in order to use Vorlan."), 33);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using testSupport::TempFolder;
 
@@ -53,4 +54,31 @@ TEST(appMutex, theLockLivesInTheRuntimeFolderElseTheDataFolderAndFollowsNoLink)
     EXPECT_TRUE(appMutex::acquire("Quessa"));
     EXPECT_TRUE(QFileInfo(data.file("Quessa.lock")).isFile());
     appMutex::release();
+}
+
+TEST(appMutex, aFolderGivenHoldsTheLockAndReleaseRemovesOnlyALockThisCopyHeld)
+{
+    const Folders restore;
+    TempFolder runtime, chosen;
+    qputenv("XDG_RUNTIME_DIR", QDir::cleanPath(runtime.path()).toUtf8());
+    EXPECT_EQ(appMutex::lockPath("Quessa", chosen.path()), chosen.file("Quessa.lock"));
+    EXPECT_TRUE(appMutex::acquire("Quessa", chosen.path()));
+    EXPECT_TRUE(QFileInfo(chosen.file("Quessa.lock")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(runtime.file("Quessa.lock")));
+    appMutex::release();
+    EXPECT_FALSE(QFileInfo::exists(chosen.file("Quessa.lock")));
+
+    // Another copy (another open file description) holds the lock: this one fails and leaves the file.
+    EXPECT_TRUE(appMutex::acquire("Quessa", chosen.path()));
+    QFile other(chosen.file("Quessa.lock"));
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    appMutex::release();
+    EXPECT_FALSE(QFileInfo::exists(chosen.file("Quessa.lock")));
+    testSupport::writeBytes(chosen.file("Quessa.lock"), "");
+    QFile held(chosen.file("Quessa.lock"));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(appMutex::acquire("Quessa", chosen.path()));
+    appMutex::release();
+    EXPECT_TRUE(QFileInfo(chosen.file("Quessa.lock")).isFile());
 }

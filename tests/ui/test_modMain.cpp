@@ -379,15 +379,23 @@ TEST(modMain, aMissingNamedFolderEndsTheProgramWithItsMessage)
 TEST(modMain, anUnattendedRunEndsByItselfBesideARunningCopy)
 {
     TempFolder home, data, runtime;
-    // Another running copy holds the application mutex (in the runtime folder the program uses
-    // too); this one is not refused.
+    // Another running copy holds the application mutex in the data folder, where the program's
+    // own lock lives with -datapath; this one is not refused, and leaves the other's lock alone.
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    EXPECT_TRUE(appMutex::acquire(appProjectName));
+    EXPECT_TRUE(appMutex::acquire(appProjectName, data.path()));
     const ProgramRun run = runProgram({"-datapath", data.path(), "-load", data.file("missing.vlproj"), "-startunattended"}, home);
+    EXPECT_TRUE(QFileInfo(data.file(appProjectName + ".lock")).isFile());
     appMutex::release();
+    EXPECT_FALSE(QFileInfo::exists(data.file(appProjectName + ".lock")));
+    // A run of its own takes its lock in the data folder and removes it at shut-down.
+    const QString log = data.file("vorlan.log");
+    const ProgramRun alone = runProgram({"-datapath", data.path()}, home, QString(), log);
+    EXPECT_EQ(alone.exitCode, 0) << alone.errors.toStdString();
+    EXPECT_TRUE(logText(log).contains("Destroying application mutex\r\n"));
+    EXPECT_EQ(QDir(data.path()).entryList({"*.lock"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    EXPECT_TRUE(QFileInfo(runtime.file(appProjectName + ".lock")).isFile());
     // No disc came of it: that is no success.
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_TRUE(logText(data.file("vorlan.log")).endsWith("Destroying application mutex\r\nBye-bye.\r\n"));
