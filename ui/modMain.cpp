@@ -18,6 +18,7 @@
 #include "core/modUtilTools.h"
 #include "encode/modEncode.h"
 #include "model/clsProject.h"
+#include "model/modSettings.h"
 #include "render/clsGDIImage.h"
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
@@ -170,13 +171,33 @@ bool namedFolderExists(const QString& folder, const QString& what)
     return false;
 }
 
+// Reads vorlan.cfg. A file that does not parse never blocks a start: it is moved aside, the user
+// told, and the defaults are used.
+void loadSettingsFile(const QString& settingsFile)
+{
+    try {
+        configuration->LoadConfiguration(settingsFile);
+    } catch (const clsError& error) {
+        const QString kept = settingsFile + QStringLiteral(".bad");
+        QFile::remove(kept);
+        QFile::rename(settingsFile, kept);
+        configuration = std::make_unique<clsConfiguration>();
+        const QString message = QStringLiteral("The settings file ") + settingsFile + QStringLiteral(" could not be read (") +
+                                error.Description() + QStringLiteral("); it was kept as ") + kept +
+                                QStringLiteral(" and the defaults are used.");
+        log(message);
+        frmDialog::Display(message, 48);
+    }
+}
+
 void readPlacement()
 {
-    mainWindow.Top = configuration->ReadSetting(QStringLiteral("windowTop"), defaultWindowTop).toSingle();
-    mainWindow.Left = configuration->ReadSetting(QStringLiteral("windowLeft"), defaultWindowLeft).toSingle();
-    mainWindow.Width = configuration->ReadSetting(QStringLiteral("windowWidth"), defaultWindowWidth).toSingle();
-    mainWindow.Height = configuration->ReadSetting(QStringLiteral("windowHeight"), defaultWindowHeight).toSingle();
-    const int32_t state = configuration->ReadSetting(QStringLiteral("windowState"), int32_t(2)).toLong();
+    // A value that does not convert takes its default: a damaged line must not stop every start.
+    mainWindow.Top = modSettings::readSingle(QStringLiteral("windowTop"), defaultWindowTop);
+    mainWindow.Left = modSettings::readSingle(QStringLiteral("windowLeft"), defaultWindowLeft);
+    mainWindow.Width = modSettings::readSingle(QStringLiteral("windowWidth"), defaultWindowWidth);
+    mainWindow.Height = modSettings::readSingle(QStringLiteral("windowHeight"), defaultWindowHeight);
+    const int32_t state = modSettings::readLong(QStringLiteral("windowState"), int32_t(2));
     // A minimized window opens normal; a state other than normal opens maximized.
     mainWindow.WindowState = state == 0 || state == 1 ? 0 : 2;
     if (frmMain::window)
@@ -316,7 +337,7 @@ bool startUp(const QString& commandLine)
     const QString settingsFile = dataPath + QStringLiteral("vorlan.cfg");
     firstRun = !QFileInfo::exists(settingsFile);
     if (!firstRun)
-        configuration->LoadConfiguration(settingsFile);
+        loadSettingsFile(settingsFile);
     log(QStringLiteral("Validating configuration"), 1);
     modUtil::validateConfiguration();
 

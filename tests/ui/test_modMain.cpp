@@ -272,23 +272,55 @@ TEST(modMain, aProjectSettingThatDoesNotConvertTakesItsDefaultAndStartUpGoesOn)
     EXPECT_EQ(settings.ReadSetting("lastOutputDir", Variant()).toText(), "12");
 }
 
-TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
+TEST(modMain, aSettingsFileThatDoesNotParseIsKeptAsideAndStartUpGoesOn)
+{
+    const struct {
+        QByteArray text;
+        const char* what;
+    } cases[] = {
+        {"windowState = maximized;\r\n", "garbage"},
+        {QByteArray("\xFF\xFEw\0i\0n\0 \0=\0 \0\x31\0;\0", 20), "UTF-16"},
+        {"threadCount = 2;\r\nthreadCount = 3;\r\n", "a duplicate key"},
+        {"windowTop = 1e999;\r\n", "an over-large number"},
+        {QByteArray("a { ").repeated(200), "a 200-deep block"},
+    };
+    for (const auto& c : cases) {
+        TempFolder data, temp;
+        testSupport::writeBytes(data.file("vorlan.cfg"), c.text);
+        RecordingBox box;
+        frmDialog::install(&box);
+        const bool started = startAndClose(folderArguments(data, temp));
+        frmDialog::install(nullptr);
+        EXPECT_TRUE(started) << c.what;
+        EXPECT_EQ(modMain::exitCode(), 0) << c.what;
+        EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg.bad")), c.text) << c.what;
+        const QString file = data.file("vorlan.cfg");
+        ASSERT_EQ(box.shown.size(), 1) << c.what;
+        const QRegularExpression message("^The settings file " + QRegularExpression::escape(file) + " could not be read \\(.+\\); it was kept as " +
+                                         QRegularExpression::escape(file) + "\\.bad and the defaults are used\\.$");
+        EXPECT_TRUE(message.match(box.shown[0]).hasMatch()) << box.shown[0].toStdString();
+        const QString log = logText(data.file("vorlan.log"));
+        EXPECT_TRUE(log.contains("    Loading configuration file\r\n" + box.shown[0] + "\r\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Bye-bye.")) << c.what;
+        // The defaults were written anew.
+        EXPECT_EQ(settingsOf(file).ReadSetting("windowState", Variant()).toLong(), 2) << c.what;
+    }
+}
+
+TEST(modMain, aPlacementValueThatDoesNotConvertTakesItsDefault)
 {
     TempFolder data, temp;
-    const QByteArray broken = "windowState = maximized;\r\n";
-    testSupport::writeBytes(data.file("vorlan.cfg"), broken);
-    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
-    EXPECT_EQ(modMain::exitCode(), 1);
-    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), broken);
+    testSupport::writeBytes(data.file("vorlan.cfg"), "windowState = \"max\";\r\nwindowTop = \"abc\";\r\n");
+    EXPECT_TRUE(startAndClose(folderArguments(data, temp)));
+    EXPECT_EQ(modMain::exitCode(), 0);
     const QString log = logText(data.file("vorlan.log"));
-    const QString failure = QStringLiteral("    Loading configuration file\r\n"
-                                           "Message: An error occured during startup. Number -2147221504 from Quessa:\r\n"
-                                           "Invalid assignment. Forgot an assignment terminator?\r\n"
-                                           "Last DLL error: ");
-    const QRegularExpression ending(QRegularExpression::escape(failure) + QStringLiteral("-?\\d+\r\n$"));
-    EXPECT_TRUE(ending.match(log).hasMatch()) << log.toStdString();
-    EXPECT_FALSE(log.contains("Bye-bye."));
+    EXPECT_TRUE(log.contains("    Setting windowTop is invalid; the default is used.\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("    Setting windowState is invalid; the default is used.\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Bye-bye."));
+}
 
+TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
+{
     // A switch given twice fails before the main log is open; the box still tells it.
     RecordingBox box;
     frmDialog::install(&box);
