@@ -284,8 +284,6 @@ void clsSource::unSerialize(const std::shared_ptr<Dictionary>& Dict)
     clearSource();
     fileName_ = CStr(Dict->Item(QStringLiteral("fileName")));
     Duration_ = CSng(Dict->Item(QStringLiteral("Duration")));
-    if (!(Duration_ > 0))
-        throw runTimeError(vbErrors::invalidArgument);
     timeStamp_ = CStr(Dict->Item(QStringLiteral("timeStamp")));
     isAVI_ = CBool(Dict->Item(QStringLiteral("isAVI")));
     isMatroska_ = CBool(Dict->Item(QStringLiteral("isMatroska")));
@@ -311,9 +309,6 @@ void clsSource::unSerialize(const std::shared_ptr<Dictionary>& Dict)
         s.pixelAR = CSng(item(u"pixelAR"));
         s.Interlaced = CBool(item(u"Interlaced"));
         s.VBR = CBool(item(u"VBR"));
-        // What the analysis never gives: a picture with no area or no frames (the negation holds NaN too).
-        if (s.Type == streamType::video && !(s.Width > 0 && s.Height > 0 && s.FPS > 0))
-            throw runTimeError(vbErrors::invalidArgument);
         streams_ << s;
     }
 }

@@ -69,8 +69,7 @@ public:
     std::shared_ptr<Dictionary> streamInfo(int32_t Stream) const;
     std::shared_ptr<Dictionary> Serialize() const;
     // Rebuilds the source from a Serialize record; a "Stream" entry that is not a dictionary raises
-    // the type-mismatch error (13) to the caller, a Duration that is not above 0 or a video stream
-    // without a positive Width, Height and FPS the invalid-argument error (5).
+    // the type-mismatch error (13) to the caller.
     void unSerialize(const std::shared_ptr<Dictionary>& Dict);
 
     const QString& fileName() const { return fileName_; }

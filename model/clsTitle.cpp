@@ -1,5 +1,4 @@
 #include "model/clsTitle.h"
-#include "core/clsError.h"
 #include "core/modConvert.h"
 #include "core/modMessages.h"
 #include "model/clsProject.h"
@@ -104,9 +103,6 @@ bool clsTitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
     chapterCount = CLng(item("chapterCount"));
     chapterOnSource = CByte(item("chapterOnSource"));
     targetAspect = CLng(item("targetAspect"));
-    // 0 4:3 or 1 16:9: the encode parameters hold nothing for another value.
-    if (targetAspect != 0 && targetAspect != 1)
-        throw runTimeError(vbErrors::invalidArgument);
     copyTS = CByte(item("copyTS"));
     // Stored as it is: the thumbnail comes with the project file.
     thumbTime_ = CLng(item("thumbTimeIndex"));

@@ -51,7 +51,6 @@ public:
     // "thumbTimeIndex", then the "Videos", "audioTracks" and "Subtitles" blocks.
     std::shared_ptr<Dictionary> Serialize() const;
     // Restores the title; false, before any track or subtitle is read, when no video was restored.
-    // A targetAspect other than 0 or 1 raises the invalid-argument error (5).
     bool unSerialize(const std::shared_ptr<Dictionary>& myDict);
     // Appends a video of the stream; none when it cannot be opened.
     std::shared_ptr<clsVideo> addVideo(const std::shared_ptr<clsSource>& Source, int32_t Stream);

@@ -1,6 +1,7 @@
 // The project file (*.vlproj): a ZIP archive of version.txt, project.cfg (the settings and the
 // model's records) and the video streams' thumbnails as thumb<j>-<s>.bmp.
 #include "core/clsConfiguration.h"
+#include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
@@ -129,6 +130,30 @@ void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
             },
             s.field);
     }
+}
+
+// A stored source record holds what an analysis gives: a Duration above 0, and for each video
+// stream a picture with an area and frames. Else the file is damaged (5); the negations refuse NaN too.
+void requireSourceInRange(const std::shared_ptr<Dictionary>& record)
+{
+    if (!(CSng(record->Item(QStringLiteral("Duration"))) > 0))
+        throw runTimeError(vbErrors::invalidArgument);
+    for (const auto& [key, value] : record->entries()) {
+        const std::shared_ptr<Dictionary> stream = value.dictionary();
+        if (!key.startsWith(QStringLiteral("Stream")) || !stream || CLng(stream->Item(QStringLiteral("Type"))) != streamType::video)
+            continue;
+        if (!(CLng(stream->Item(QStringLiteral("Width"))) > 0 && CLng(stream->Item(QStringLiteral("Height"))) > 0 &&
+              CSng(stream->Item(QStringLiteral("FPS"))) > 0))
+            throw runTimeError(vbErrors::invalidArgument);
+    }
+}
+
+// A stored title's targetAspect is 0 (4:3) or 1 (16:9): the encode parameters hold nothing for another.
+void requireTitleInRange(const std::shared_ptr<Dictionary>& record)
+{
+    const int32_t aspect = CLng(record->Item(QStringLiteral("targetAspect")));
+    if (aspect != 0 && aspect != 1)
+        throw runTimeError(vbErrors::invalidArgument);
 }
 
 QString thumbName(int32_t sourceNumber, int32_t stream)
@@ -321,7 +346,9 @@ bool clsProject::unSerialize(const QString& myFileName)
         int32_t j = 0;
         for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Sources")))) {
             auto source = std::make_shared<clsSource>();
-            source->unSerialize(modModel::recordOf(entry.second));
+            const auto record = modModel::recordOf(entry.second);
+            requireSourceInRange(record);
+            source->unSerialize(record);
             const QString sourceFile = source->fileName();
             if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
                 source = std::make_shared<clsSource>();
@@ -360,7 +387,9 @@ bool clsProject::unSerialize(const QString& myFileName)
                 break;
             }
             auto title = std::make_shared<clsTitle>();
-            if (title->unSerialize(modModel::recordOf(entry.second)))
+            const auto record = modModel::recordOf(entry.second);
+            requireTitleInRange(record);
+            if (title->unSerialize(record))
                 Titles.Add(title);
             else
                 frmDialog::Display(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."), 33);
