@@ -186,7 +186,9 @@ void loadSettingsFile(const QString& settingsFile)
                                 error.Description() + QStringLiteral("); it was kept as ") + kept +
                                 QStringLiteral(" and the defaults are used.");
         log(message);
-        frmDialog::Display(message, 48);
+        // The box must not wait behind the splash.
+        hideSplash();
+        frmDialog::Display(message, 0x21);
     }
 }
 

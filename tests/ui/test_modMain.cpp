@@ -103,9 +103,11 @@ clsConfiguration settingsOf(const QString& fileName)
 
 struct RecordingBox : iMessageBox {
     QStringList shown;
-    int Display(const QString& message, int, bool) override
+    QList<int> flags;
+    int Display(const QString& message, int flags_, bool) override
     {
         shown.append(message);
+        flags.append(flags_);
         return 1;
     }
 };
@@ -296,6 +298,7 @@ TEST(modMain, aSettingsFileThatDoesNotParseIsKeptAsideAndStartUpGoesOn)
         EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg.bad")), c.text) << c.what;
         const QString file = data.file("vorlan.cfg");
         ASSERT_EQ(box.shown.size(), 1) << c.what;
+        EXPECT_EQ(box.flags, QList<int>{0x21}) << "a warning with its Ok button";
         const QRegularExpression message("^The settings file " + QRegularExpression::escape(file) + " could not be read \\(.+\\); it was kept as " +
                                          QRegularExpression::escape(file) + "\\.bad and the defaults are used\\.$");
         EXPECT_TRUE(message.match(box.shown[0]).hasMatch()) << box.shown[0].toStdString();
