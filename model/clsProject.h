@@ -3,11 +3,19 @@
 #include "core/clsObjectArray.h"
 #include "model/clsSource.h"
 #include "model/clsTitle.h"
+#include "model/modSettings.h"
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 class clsMenuTemplate;
+
+// The values the project settings window allows for the bounded settings (list positions and the
+// disc size); the settings file and the project file give the default for any other.
+namespace settingRanges {
+inline constexpr settingRange targetSize{0, 8}, customSize{1, 2097151}, encodePriority{0, 3}, targetFormat{0, 3},
+    encodeProfile{0, 3}, targetBitrate{0, 8}, channelCount{0, 3}, audioBitRate{0, 5}, whenPlayed{0, 4}, dcPrecision{8, 11};
+}
 
 // The open project: its settings, its titles in disc order, the menus of its menu system and the
 // cache of the source files its titles use. There is one, the global project; "New project" resets

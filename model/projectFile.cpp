@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <limits>
 #include <variant>
 
 namespace {
@@ -39,8 +38,7 @@ struct projectSetting {
     const char16_t* key;
     std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*> field;
     Variant defaultValue;
-    int32_t lowest = std::numeric_limits<int32_t>::min();
-    int32_t highest = std::numeric_limits<int32_t>::max();
+    settingRange range;
 };
 
 // The forty settings in the order written. Defaults are worked out when a file is read: targetSize
@@ -50,23 +48,23 @@ QList<projectSetting> projectSettings(const clsProject& p)
     using P = clsProject;
     return {
         {u"Title", &P::Title, "Unnamed project"},
-        {u"targetSize", &P::targetSize, p.targetSize, 0, 8},
-        {u"customSize", &P::customSize, int32_t(4489), 1, 2097151},
-        {u"encodePriority", &P::encodePriority, int32_t(2), 0, 3},
+        {u"targetSize", &P::targetSize, p.targetSize, settingRanges::targetSize},
+        {u"customSize", &P::customSize, int32_t(4489), settingRanges::customSize},
+        {u"encodePriority", &P::encodePriority, int32_t(2), settingRanges::encodePriority},
         {u"threadCount", &P::threadCount, defaultThreadCount},
         {u"keepFiles", &P::keepFiles, uint8_t(0)},
         {u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
         {u"WideMenu", &P::WideMenu, uint8_t(0)},
-        {u"targetFormat", &P::targetFormat, defaultTargetFormat, 0, 3},
-        {u"encodeProfile", &P::encodeProfile, int32_t(2), 0, 3},
-        {u"targetBitrate", &P::targetBitrate, int32_t(0), 0, 8},
+        {u"targetFormat", &P::targetFormat, defaultTargetFormat, settingRanges::targetFormat},
+        {u"encodeProfile", &P::encodeProfile, int32_t(2), settingRanges::encodeProfile},
+        {u"targetBitrate", &P::targetBitrate, int32_t(0), settingRanges::targetBitrate},
         {u"customBitrate", &P::customBitrate, int32_t(0)},
         {u"allowPulldown", &P::Pulldown, uint8_t(0)},
         {u"volumeMod", &P::volumeMod, int32_t(100)},
-        {u"channelCount", &P::channelCount, int32_t(0), 0, 3},
-        {u"audioBitrate", &P::audioBitRate, int32_t(0), 0, 5},
+        {u"channelCount", &P::channelCount, int32_t(0), settingRanges::channelCount},
+        {u"audioBitrate", &P::audioBitRate, int32_t(0), settingRanges::audioBitRate},
         {u"loopPlayback", &P::loopPlayback, uint8_t(1)},
-        {u"whenPlayed", &P::whenPlayed, int32_t(0), 0, 4},
+        {u"whenPlayed", &P::whenPlayed, int32_t(0), settingRanges::whenPlayed},
         {u"enableFirstSub", &P::enableFirstSub, uint8_t(0)},
         {u"PSNR", &P::PSNR, uint8_t(0)},
         {u"halfRes", &P::halfRes, uint8_t(0)},
@@ -74,7 +72,7 @@ QList<projectSetting> projectSettings(const clsProject& p)
         {u"overscanSize", &P::overscanSize, 3.0f},
         {u"Deinterlace", &P::Deinterlace, uint8_t(0)},
         {u"MPEG2Copy", &P::MPEG2Copy, uint8_t(0)},
-        {u"dcPrecision", &P::dcPrecision, uint8_t(8), 8, 11},
+        {u"dcPrecision", &P::dcPrecision, uint8_t(8), settingRanges::dcPrecision},
         {u"createISO", &P::createISO, uint8_t(0)},
         {u"discLabel", &P::discLabel, "DVD Video"},
         {u"burnerName", &P::burnerName, defaultBurnerName},
@@ -122,7 +120,7 @@ void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
                             return CByte(v);
                     };
                     p.*field = convert(value);
-                    if (p.*field >= s.lowest && p.*field <= s.highest)
+                    if (s.range.holds(p.*field))
                         return;
                     modSettings::logInvalid(key);
                     p.*field = convert(s.defaultValue);
