@@ -276,12 +276,13 @@ TEST(modMain, aProjectSettingThatDoesNotConvertTakesItsDefaultAndStartUpGoesOn)
 
 TEST(modMain, aSettingsFileThatDoesNotParseIsKeptAsideAndStartUpGoesOn)
 {
+    static const char utf16[] = "\xFF\xFEw\0i\0n\0 \0=\0 \0" "1\0;\0";
     const struct {
         QByteArray text;
         const char* what;
     } cases[] = {
         {"windowState = maximized;\r\n", "garbage"},
-        {QByteArray("\xFF\xFEw\0i\0n\0 \0=\0 \0\x31\0;\0", 20), "UTF-16"},
+        {QByteArray(utf16, sizeof utf16 - 1), "UTF-16"},
         {"threadCount = 2;\r\nthreadCount = 3;\r\n", "a duplicate key"},
         {"windowTop = 1e999;\r\n", "an over-large number"},
         {QByteArray("a { ").repeated(200), "a 200-deep block"},
