@@ -35,8 +35,13 @@ const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\
 // One root key of project.cfg: the field it stores, its default when a file lacks it, and for a
 // number that the project settings window bounds (a list position, a size), the values it allows.
 struct projectSetting {
+    using fieldOf = std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*>;
+    projectSetting(const char16_t* key_, fieldOf field_, Variant defaultValue_, settingRange range_ = {})
+        : key(key_), field(field_), defaultValue(std::move(defaultValue_)), range(range_)
+    {
+    }
     const char16_t* key;
-    std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*> field;
+    fieldOf field;
     Variant defaultValue;
     settingRange range;
 };
