@@ -36,8 +36,8 @@ const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\
 // number that the project settings window bounds (a list position, a size), the values it allows.
 struct projectSetting {
     using fieldOf = std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*>;
-    projectSetting(const char16_t* key_, fieldOf field_, Variant defaultValue_, settingRange range_ = {})
-        : key(key_), field(field_), defaultValue(std::move(defaultValue_)), range(range_)
+    projectSetting(const char16_t* key_, fieldOf field_, const Variant& defaultValue_, settingRange range_ = {})
+        : key(key_), field(field_), defaultValue(defaultValue_), range(range_)
     {
     }
     const char16_t* key;
