@@ -138,6 +138,16 @@ int main(int argc, char** argv)
         w.discFull = savedFull;
     }
 
+    // The start-up message for a settings file that does not parse, pictured and then closed.
+    QTimer::singleShot(400, [] {
+        shoot(QStringLiteral("settings-file-kept"));
+        frmDialog::window->cmdButton2->click();
+    });
+    frmDialog::Display(QStringLiteral("The settings file /home/user/.local/share/Vorlan/vorlan.cfg could not be read (This key is "
+                                      "already associated with an element of this collection); it was kept as "
+                                      "/home/user/.local/share/Vorlan/vorlan.cfg.bad and the defaults are used."),
+                       0x21);
+
     // The title dialog's five pages, the stream picker and the track editor.
     frmSelectTrack::Load();
     frmTitle::Load();

@@ -585,3 +585,34 @@ TEST_F(frmMainTest, addingFilesMakesTitlesOfTheVideosAndTakesTheirSubtitles)
 }
 
 #include "test_frmMain.moc"
+
+TEST_F(frmMainTest, openingADamagedProjectShowsTheMessageAndKeepsAProjectBeyondAnyDisc)
+{
+    // 3e10 seconds on the largest disc: the meter is full, and no sum overflows.
+    project->customSize = 2097151;
+    addTitles(1, 3e10f);
+    EXPECT_TRUE(w().discFull);
+    EXPECT_EQ(w().lblPercentage->text(), "100%");
+    project->Modified = false;
+
+    // A saved project with one digit changed in its stored project.cfg: the checksum fails.
+    const QString damaged = fx.tempFile("damaged.vlproj");
+    {
+        testSupport::TempFolder parts;
+        testSupport::writeBytes(parts.file("version.txt"), "1");
+        testSupport::writeBytes(parts.file("project.cfg"), "Title = \"Other\";\r\ncustomSize = 4000;\r\n");
+        QProcess zip;
+        zip.setWorkingDirectory(parts.path());
+        zip.start("7za", {"a", "-tzip", "-mx=0", damaged, "version.txt", "project.cfg"});
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        QByteArray bytes = testSupport::readBytes(damaged);
+        bytes.replace("customSize = 4000", "customSize = 5000");
+        testSupport::writeBytes(damaged, bytes);
+    }
+    dialogs.opened = {damaged};
+    w().mainButton(2)->trigger();
+    EXPECT_EQ(box.asked, QStringList{damaged + " is not a valid Vorlan project file."});
+    EXPECT_EQ(order(), QStringList{"T0"});
+    EXPECT_EQ(project->customSize, 2097151);
+    EXPECT_TRUE(w().discFull);
+}
