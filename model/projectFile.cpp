@@ -360,7 +360,9 @@ bool clsProject::unSerialize(const QString& myFileName)
             requireSourceInRange(record);
             source->unSerialize(record);
             const QString sourceFile = source->fileName();
-            if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
+            // Only a file that can still be read is analysed again; any other is left for the second
+            // pass, which drops it with its message.
+            if (modModel::loadableFile(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
                 source = std::make_shared<clsSource>();
                 // A file that no longer analyses stays out of the cache; the titles then drop its items.
                 if (!source->openFile(sourceFile))
