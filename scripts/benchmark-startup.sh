@@ -32,7 +32,7 @@ launch() {
 program="" bare=""
 for run in 1 2 3 4 5 6 7 8 9 10; do
     # The main window is "Vorlan" until it is first activated, then "<application> - <project>".
-    p=$(launch "$build/vorlan" "^ *0x[0-9a-f]+ \"(Vorlan|Quessa - Unnamed project)\": \\(")
+    p=$(launch "$build/vorlan" "^ *0x[0-9a-f]+ \"Vorlan( - Unnamed project)?\": \\(")
     b=$(launch "$build/vorlan_bare_window" "^ *0x[0-9a-f]+ \"Bare Qt window\": \\(")
     [ -n "$p" ] && [ -n "$b" ] || exit 1
     echo "run $run: main window $p s, bare Qt window $b s"
