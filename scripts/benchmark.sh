@@ -24,7 +24,7 @@ QT_QPA_PLATFORM=offscreen ./build-benchmark/vorlan_benchmark
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-benchmark/media
-python3 - "$PWD/build-benchmark" "$work" <<'PYTHON'
+python3 -u - "$PWD/build-benchmark" "$work" <<'PYTHON'
 import os, re, shutil, statistics, subprocess, sys, time
 
 build, work = sys.argv[1], sys.argv[2]
