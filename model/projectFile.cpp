@@ -5,7 +5,6 @@
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
-#include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include "core/modUtilTools.h"
@@ -18,88 +17,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <variant>
 
 namespace {
 
 iThumbnailFiles* thumbnailFiles = nullptr;
 
 constexpr int32_t fileVersion = 1;
-constexpr int32_t maxTitles = 50;
 // The largest thumbnail a source makes; a larger picture in an archive is not a thumbnail of ours.
 constexpr int32_t maxThumbWidth = 340;
 constexpr int32_t maxThumbHeight = 256;
 
 const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
 
-// One root key of project.cfg: the field it stores, its default when a file lacks it, and for a
-// number that the project settings window bounds (a list position, a size), the values it allows.
-struct projectSetting {
-    using fieldOf = std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*>;
-    projectSetting(const char16_t* key_, fieldOf field_, const Variant& defaultValue_, settingRange range_ = {})
-        : key(key_), field(field_), defaultValue(defaultValue_), range(range_)
-    {
-    }
-    const char16_t* key;
-    fieldOf field;
-    Variant defaultValue;
-    settingRange range;
-};
-
-// The forty settings in the order written. Defaults are worked out when a file is read: targetSize
-// keeps what Reset took from the program's settings.
-QList<projectSetting> projectSettings(const clsProject& p)
-{
-    using P = clsProject;
-    return {
-        {u"Title", &P::Title, "Unnamed project"},
-        {u"targetSize", &P::targetSize, p.targetSize, settingRanges::targetSize},
-        {u"customSize", &P::customSize, int32_t(4489), settingRanges::customSize},
-        {u"encodePriority", &P::encodePriority, int32_t(2), settingRanges::encodePriority},
-        {u"threadCount", &P::threadCount, defaultThreadCount},
-        {u"keepFiles", &P::keepFiles, uint8_t(0)},
-        {u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
-        {u"WideMenu", &P::WideMenu, uint8_t(0)},
-        {u"targetFormat", &P::targetFormat, defaultTargetFormat, settingRanges::targetFormat},
-        {u"encodeProfile", &P::encodeProfile, int32_t(2), settingRanges::encodeProfile},
-        {u"targetBitrate", &P::targetBitrate, int32_t(0), settingRanges::targetBitrate},
-        {u"customBitrate", &P::customBitrate, int32_t(0)},
-        {u"allowPulldown", &P::Pulldown, uint8_t(0)},
-        {u"volumeMod", &P::volumeMod, int32_t(100)},
-        {u"channelCount", &P::channelCount, int32_t(0), settingRanges::channelCount},
-        {u"audioBitrate", &P::audioBitRate, int32_t(0), settingRanges::audioBitRate},
-        {u"loopPlayback", &P::loopPlayback, uint8_t(1)},
-        {u"whenPlayed", &P::whenPlayed, int32_t(0), settingRanges::whenPlayed},
-        {u"enableFirstSub", &P::enableFirstSub, uint8_t(0)},
-        {u"PSNR", &P::PSNR, uint8_t(0)},
-        {u"halfRes", &P::halfRes, uint8_t(0)},
-        {u"overscanBorders", &P::overscanBorders, uint8_t(0)},
-        {u"overscanSize", &P::overscanSize, 3.0f},
-        {u"Deinterlace", &P::Deinterlace, uint8_t(0)},
-        {u"MPEG2Copy", &P::MPEG2Copy, uint8_t(0)},
-        {u"dcPrecision", &P::dcPrecision, uint8_t(8), settingRanges::dcPrecision},
-        {u"createISO", &P::createISO, uint8_t(0)},
-        {u"discLabel", &P::discLabel, "DVD Video"},
-        {u"burnerName", &P::burnerName, defaultBurnerName},
-        {u"deleteISO", &P::deleteISO, uint8_t(0)},
-        {u"eraseRW", &P::eraseRW, uint8_t(1)},
-        {u"enableBurning", &P::enableBurning, uint8_t(0)},
-        {u"burnSpeed", &P::burnSpeed, "4x"},
-        {u"verifyDisc", &P::verifyDisc, uint8_t(0)},
-        {u"ejectTray", &P::ejectTray, uint8_t(0)},
-        {u"menuTemplateName", &P::menuTemplateName, "None"},
-        {u"menuAutoPlay", &P::menuAutoPlay, uint8_t(1)},
-        {u"menuShowSubtitleFirst", &P::menuShowSubtitleFirst, uint8_t(0)},
-        {u"menuShowAudioFirst", &P::menuShowAudioFirst, uint8_t(0)},
-        {u"destinationDir", &P::destinationDir, defaultOutputDir},
-    };
-}
-
 // The settings as project.cfg's root keys, with the fields' own types.
 void writeSettings(const clsProject& p, Dictionary& root)
 {
-    for (const projectSetting& s : projectSettings(p))
-        std::visit([&](auto field) { root.Add(QString::fromUtf16(s.key), Variant(p.*field)); }, s.field);
+    for (const projectSetting& s : projectSettings())
+        std::visit([&](auto field) { root.Add(QString::fromUtf16(s.fileKey), Variant(p.*field)); }, s.field);
 }
 
 // Each setting from its key, converted to the field's type; a value that does not convert raises
@@ -107,28 +41,18 @@ void writeSettings(const clsProject& p, Dictionary& root)
 // and the main log says so: the windows and the encoding run rely on those bounds.
 void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
 {
-    for (const projectSetting& s : projectSettings(p)) {
-        const QString key = QString::fromUtf16(s.key);
-        const Variant value = modUtil::dictValue(root, key, s.defaultValue);
+    for (const projectSetting& s : projectSettings()) {
+        const QString key = QString::fromUtf16(s.fileKey);
         std::visit(
             [&](auto field) {
                 using T = std::remove_reference_t<decltype(p.*field)>;
-                if constexpr (std::is_same_v<T, QString>) {
-                    p.*field = CStr(value);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    p.*field = CSng(value);
-                } else {
-                    const auto convert = [](const Variant& v) -> T {
-                        if constexpr (std::is_same_v<T, int32_t>)
-                            return CLng(v);
-                        else
-                            return CByte(v);
-                    };
-                    p.*field = convert(value);
+                const Variant defaultValue = s.fileKeepsReset ? Variant(p.*field) : s.defaultValue;
+                p.*field = modModel::fieldValue<T>(modUtil::dictValue(root, key, defaultValue));
+                if constexpr (std::is_integral_v<T>) {
                     if (s.range.holds(p.*field))
                         return;
                     modSettings::logInvalid(key);
-                    p.*field = convert(s.defaultValue);
+                    p.*field = modModel::fieldValue<T>(defaultValue);
                 }
             },
             s.field);
