@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class QDir;
 class clsMenuTemplate;
 
 // The values the project settings window allows for the bounded settings (list positions and the
@@ -144,6 +145,16 @@ public:
     void dropItem(const QString& message);
 
 private:
+    // The steps of unSerialize after the file has been parsed (projectFile.cpp).
+    struct loadState;
+    loadState setStateAside() const;
+    // Puts back what setStateAside kept, after a load that failed part way.
+    void restore(const loadState& saved);
+    // The stored sources into the cache with their thumbnails from the unpacked folder; the sources
+    // whose files are gone leave it again, with one message each.
+    void loadSources(const Variant& block, const QDir& folder);
+    // The stored titles, up to maxTitles; a title that cannot be restored is dropped.
+    void loadTitles(const Variant& block);
     // Counts each cached source's uses by the titles into its refCount, just before a save.
     void countSourceRefs();
 

@@ -132,14 +132,51 @@ void logError(const QString& path, const clsError& error)
         mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
 }
 
-// What a load replaces, kept aside until the file has been read whole.
-struct projectState {
-    Dictionary settings;
-    clsObjectArray<clsTitle> titles;
-    Dictionary cache;
-    QString fileName;
-    bool modified = false;
-};
+// A project file that can be opened: one that exists and whose reading cannot hang (a FIFO would hold
+// the archiver in its open() for good). Else false, after a message.
+bool checkArchive(const QString& myFileName)
+{
+    if (!QFileInfo::exists(myFileName)) {
+        frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
+        return false;
+    }
+    const QString unreadable = modUtil::unreadableFileReason(myFileName);
+    if (!unreadable.isEmpty()) {
+        frmDialog::Display(unreadable, 33);
+        return false;
+    }
+    return true;
+}
+
+// Unpacks the archive at path into folder and parses its project.cfg whole into store, before
+// anything of the open project changes; false for no project archive or a damaged text.
+bool parse(const QString& path, const QDir& folder, clsConfiguration& store)
+{
+    if (!modUtil::unzipFile(path, folder.path(), projectMembers))
+        return false;
+    const QString settingsFile = folder.filePath(QStringLiteral("project.cfg"));
+    if (!QFileInfo(settingsFile).isFile())
+        return false;
+    try {
+        store.LoadConfiguration(settingsFile);
+    } catch (const clsError& error) {
+        logError(path, error);
+        return false;
+    }
+    return true;
+}
+
+// True when the file is of an older version and the user declines to load it; an unattended run
+// loads it without asking.
+bool declinesOlderVersion(const QDir& folder)
+{
+    return readVersion(folder.filePath(QStringLiteral("version.txt"))) < fileVersion && !unattended &&
+           frmDialog::Display(QStringLiteral("The project file you are trying to load is from an older version of Vorlan. "
+                                             "If you are sure you want to load it, please check all of it's settings. It is "
+                                             "not guaranteed that it will produce a working DVD.\r\n\r\n"
+                                             "Are you sure you want to load it?"),
+                              36) == 8;
+}
 
 }
 
@@ -221,121 +258,123 @@ void clsProject::dropItem(const QString& message)
     droppedItems << message;
 }
 
-bool clsProject::unSerialize(const QString& myFileName)
+// What a load replaces, kept aside until the file has been read whole.
+struct clsProject::loadState {
+    Dictionary settings;
+    clsObjectArray<clsTitle> titles;
+    Dictionary cache;
+    QString fileName;
+    bool modified = false;
+};
+
+clsProject::loadState clsProject::setStateAside() const
 {
-    if (!QFileInfo::exists(myFileName)) {
-        frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
-        return false;
-    }
-    // A FIFO would hold the archiver in its open() for good.
-    const QString unreadable = modUtil::unreadableFileReason(myFileName);
-    if (!unreadable.isEmpty()) {
-        frmDialog::Display(unreadable, 33);
-        return false;
-    }
-    const QString path = QFileInfo(myFileName).absoluteFilePath();
-    droppedItems.clear();
-    QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
-    if (!work.isValid() || !modUtil::unzipFile(path, work.path(), projectMembers))
-        return false;
-    const QDir folder(work.path());
-    const QString settingsFile = folder.filePath(QStringLiteral("project.cfg"));
-    if (!QFileInfo(settingsFile).isFile())
-        return false;
-
-    // The whole text is parsed before anything of the open project changes.
-    clsConfiguration store;
-    try {
-        store.LoadConfiguration(settingsFile);
-    } catch (const clsError& error) {
-        logError(path, error);
-        return false;
-    }
-
-    if (readVersion(folder.filePath(QStringLiteral("version.txt"))) < fileVersion && !unattended &&
-        frmDialog::Display(QStringLiteral("The project file you are trying to load is from an older version of Vorlan. "
-                                          "If you are sure you want to load it, please check all of it's settings. It is "
-                                          "not guaranteed that it will produce a working DVD.\r\n\r\n"
-                                          "Are you sure you want to load it?"),
-                           36) == 8)
-        return true;
-
-    projectState saved;
-    {
-        auto settings = Dictionary::create();
-        writeSettings(*this, *settings);
-        saved.settings = *settings;
-    }
+    loadState saved;
+    auto settings = Dictionary::create();
+    writeSettings(*this, *settings);
+    saved.settings = *settings;
     saved.titles = Titles;
     saved.cache = sourceCache;
     saved.fileName = fileName;
     saved.modified = Modified;
+    return saved;
+}
 
+void clsProject::restore(const loadState& saved)
+{
+    readSettings(*this, std::make_shared<Dictionary>(saved.settings));
+    Titles = saved.titles;
+    sourceCache = saved.cache;
+    fileName = saved.fileName;
+    Modified = saved.modified;
+}
+
+void clsProject::loadSources(const Variant& block, const QDir& folder)
+{
+    // First pass: every stored source, analysed again when its file changed since.
+    int32_t j = 0;
+    for (const auto& entry : modModel::entriesOf(block)) {
+        auto source = std::make_shared<clsSource>();
+        const auto record = modModel::recordOf(entry.second);
+        requireSourceInRange(record);
+        source->unSerialize(record);
+        const QString sourceFile = source->fileName();
+        if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
+            source = std::make_shared<clsSource>();
+            // A file that no longer analyses stays out of the cache; the titles then drop its items.
+            if (!source->openFile(sourceFile))
+                source = nullptr;
+        }
+        if (source) {
+            for (int32_t s = 0; s < source->streamCount(); ++s) {
+                const QString thumb = folder.filePath(thumbName(j, s));
+                if (isVideoStream(*source, s) && thumbnailFiles && fitsThumbnail(thumb))
+                    source->setStreamImage(s, thumbnailFiles->loadThumbnail(thumb));
+            }
+            // A path stored twice is a damaged file: the cache refuses it (457).
+            sourceCache.Add(sourceFile, source);
+        }
+        ++j;
+    }
+
+    // Second pass: the sources whose files are gone leave the cache, with one message each.
+    Dictionary present;
+    for (const auto& [key, value] : sourceCache.entries()) {
+        if (modModel::loadableFile(key))
+            present.Add(key, value);
+        else
+            frmDialog::Display(QStringLiteral("The file ") + key +
+                                   QStringLiteral(" could not be found. Any related video or audio items will not be added to the project."),
+                               33);
+    }
+    sourceCache = present;
+}
+
+void clsProject::loadTitles(const Variant& block)
+{
+    int32_t i = 0;
+    for (const auto& entry : modModel::entriesOf(block)) {
+        if (Titles.Count() == maxTitles) {
+            frmDialog::Display(QStringLiteral("Maximum number of titles reached."), 33);
+            break;
+        }
+        auto title = std::make_shared<clsTitle>();
+        const auto record = modModel::recordOf(entry.second);
+        requireTitleInRange(record);
+        if (title->unSerialize(record))
+            Titles.Add(title);
+        else
+            dropItem(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."));
+        ++i;
+    }
+}
+
+bool clsProject::unSerialize(const QString& myFileName)
+{
+    if (!checkArchive(myFileName))
+        return false;
+    const QString path = QFileInfo(myFileName).absoluteFilePath();
+    droppedItems.clear();
+    QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
+    if (!work.isValid())
+        return false;
+    const QDir folder(work.path());
+    clsConfiguration store;
+    if (!parse(path, folder, store))
+        return false;
+    if (declinesOlderVersion(folder))
+        return true;
+
+    const loadState saved = setStateAside();
     try {
         Reset();
         const std::shared_ptr<Dictionary> root = store.Root(true);
         readSettings(*this, root);
-
-        // First pass: every stored source, analysed again when its file changed since.
-        int32_t j = 0;
-        for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Sources")))) {
-            auto source = std::make_shared<clsSource>();
-            const auto record = modModel::recordOf(entry.second);
-            requireSourceInRange(record);
-            source->unSerialize(record);
-            const QString sourceFile = source->fileName();
-            if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
-                source = std::make_shared<clsSource>();
-                // A file that no longer analyses stays out of the cache; the titles then drop its items.
-                if (!source->openFile(sourceFile))
-                    source = nullptr;
-            }
-            if (source) {
-                for (int32_t s = 0; s < source->streamCount(); ++s) {
-                    const QString thumb = folder.filePath(thumbName(j, s));
-                    if (isVideoStream(*source, s) && thumbnailFiles && fitsThumbnail(thumb))
-                        source->setStreamImage(s, thumbnailFiles->loadThumbnail(thumb));
-                }
-                // A path stored twice is a damaged file: the cache refuses it (457).
-                sourceCache.Add(sourceFile, source);
-            }
-            ++j;
-        }
-
-        // Second pass: the sources whose files are gone leave the cache, with one message each.
-        Dictionary present;
-        for (const auto& [key, value] : sourceCache.entries()) {
-            if (modModel::loadableFile(key))
-                present.Add(key, value);
-            else
-                frmDialog::Display(QStringLiteral("The file ") + key +
-                                       QStringLiteral(" could not be found. Any related video or audio items will not be added to the project."),
-                                   33);
-        }
-        sourceCache = present;
-
-        int32_t i = 0;
-        for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Titles")))) {
-            if (Titles.Count() == maxTitles) {
-                frmDialog::Display(QStringLiteral("Maximum number of titles reached."), 33);
-                break;
-            }
-            auto title = std::make_shared<clsTitle>();
-            const auto record = modModel::recordOf(entry.second);
-            requireTitleInRange(record);
-            if (title->unSerialize(record))
-                Titles.Add(title);
-            else
-                dropItem(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."));
-            ++i;
-        }
+        loadSources(root->Item(QStringLiteral("Sources")), folder);
+        loadTitles(root->Item(QStringLiteral("Titles")));
     } catch (const clsError& error) {
         logError(path, error);
-        readSettings(*this, std::make_shared<Dictionary>(saved.settings));
-        Titles = saved.titles;
-        sourceCache = saved.cache;
-        fileName = saved.fileName;
-        Modified = saved.modified;
+        restore(saved);
         frmStatus::Hide();
         return false;
     }
