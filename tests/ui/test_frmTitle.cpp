@@ -681,8 +681,8 @@ TEST_F(TitleDialog, EveryListMovesAddsAndRemovesByToolbarAndKeys)
         d->addVideoFiles(files);
         for (int i = 0; i < 3; ++i)
             d->addSubtitleFile(file("s.srt"));
-        checkListCommands(d->flVideos, d->tlbEditVideos, [&] { return itemsOf(title->Videos); }, box, dialogs);
-        checkListCommands(d->flTracks, d->tlbEditTracks, [&] { return itemsOf(title->audioTracks); }, box, dialogs);
+        checkListCommands(d->flVideos, d->framVideoSources->tlbEditVideos, [&] { return itemsOf(title->Videos); }, box, dialogs);
+        checkListCommands(d->flTracks, d->framAudioTracks->tlbEditTracks, [&] { return itemsOf(title->audioTracks); }, box, dialogs);
         checkListCommands(d->flSubs, d->tlbEditSubs, [&] { return itemsOf(title->Subtitles); }, box, dialogs);
 
         // Enter on the track list opens the track editor on the selected track, the first one with its three parts.
