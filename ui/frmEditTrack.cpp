@@ -71,8 +71,7 @@ Window::Window(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::CustomizeWindow
 
     const listPage::Commands commands{[this] { browseAudioSource(); }, {}, [this] { removeSource(); }, [this] { moveSourceUp(); },
                                       [this] { moveSourceDown(); }};
-    listPage::connectToolbar(tlbEdit, this, commands);
-    connect(flAudios, &ctlFancyList::keyUp, this, [commands](int key, bool shift) { listPage::keyUp(commands, key, shift); });
+    listPage::connectCommands(flAudios, tlbEdit, this, commands);
     connect(flAudios, &ctlFancyList::filesDropped, this, [this](const QStringList& files) {
         for (const QString& f : files)
             addAudioSource(f);

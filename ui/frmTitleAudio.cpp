@@ -25,10 +25,6 @@ namespace frmTitle {
 using page::label;
 using page::placed;
 
-namespace {
-const QString tooManyTracks = QStringLiteral("The maximum number of allowed audio tracks has been reached.");
-}
-
 QString trackText(const clsAudioTrack& track)
 {
     QString first;
@@ -63,17 +59,12 @@ void audioTracksPage::connectControls()
 {
     const listPage::Commands commands{[this] { browseAudioFile(); }, [this] { editAudioTrack(); }, [this] { removeTrack(); },
                                       [this] { moveTrackUp(); }, [this] { moveTrackDown(); }};
-    listPage::connectToolbar(tlbEditTracks, this, commands);
+    listPage::connectCommands(flTracks, tlbEditTracks, this, commands);
     connect(flTracks, &ctlFancyList::Click, this, &audioTracksPage::trackSelected);
-    connect(flTracks, &ctlFancyList::DblClick, this, &audioTracksPage::editAudioTrack);
-    connect(flTracks, &ctlFancyList::keyUp, this, [commands](int key, bool shift) { listPage::keyUp(commands, key, shift); });
     connect(flTracks, &ctlFancyList::filesDropped, this, [this](const QStringList& files) {
-        for (const QString& f : files) {
-            if (frame.editedTitle->audioTracks.Count() >= Window::maxAudioTracks)
-                frmDialog::Display(tooManyTracks, 0x21);
-            else
+        for (const QString& f : files)
+            if (!tracksFull())
                 addAudioFile(f);
-        }
         refreshTrackList();
     });
     connect(cmbTrackLang, &QComboBox::currentIndexChanged, this, [this](int position) {
@@ -118,12 +109,18 @@ void audioTracksPage::trackSelected()
     frame.loadingControls = false;
 }
 
+bool audioTracksPage::tracksFull()
+{
+    if (frame.editedTitle->audioTracks.Count() < Window::maxAudioTracks)
+        return false;
+    frmDialog::Display(QStringLiteral("The maximum number of allowed audio tracks has been reached."), 0x21);
+    return true;
+}
+
 void audioTracksPage::browseAudioFile()
 {
-    if (frame.editedTitle->audioTracks.Count() >= Window::maxAudioTracks) {
-        frmDialog::Display(tooManyTracks, 0x21);
+    if (tracksFull())
         return;
-    }
     const std::shared_ptr<Dictionary> files =
         commonDialog->openFile(&frame, QStringLiteral("Select audio source"), audioFileFilter, QString(), QString(), 4100, 1);
     if (files && files->Count() > 0)
@@ -146,10 +143,8 @@ void audioTracksPage::addAudioFile(const QString& path)
         clsTitle& title = *frame.editedTitle;
         for (const auto& [key, text] : frmSelectTrack::window->Tracks->entries()) {
             // A DVD holds eight audio streams: the picks beyond are refused once.
-            if (title.audioTracks.Count() >= Window::maxAudioTracks) {
-                frmDialog::Display(tooManyTracks, 0x21);
+            if (tracksFull())
                 break;
-            }
             const std::shared_ptr<clsAudioTrack> track = title.addTrack(source, key.toInt());
             if (track)
                 track->Language = configuration->ReadSetting(QStringLiteral("titleAudioLanguage"), track->Language).toLong();

@@ -34,6 +34,9 @@ public:
 private:
     void connectControls();
     void trackSelected();
+    // True, with its message, when the title holds as many tracks as a disc can: the Add, the drop
+    // and each pick beyond add nothing.
+    bool tracksFull();
 
     Window& frame;
 };

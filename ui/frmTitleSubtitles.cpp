@@ -20,10 +20,6 @@ namespace frmTitle {
 
 using page::placed;
 
-namespace {
-const QString tooManySubtitles = QStringLiteral("The maximum number of allowed subtitles has been reached.");
-}
-
 QString subtitleText(const clsSubtitle& subtitle)
 {
     QString text = subtitle.fileName + QStringLiteral("\r\nFormat: ") + subtitle.fileFormat;
@@ -52,16 +48,11 @@ void subtitleTracksPage::connectControls()
 {
     const listPage::Commands commands{[this] { browseSubtitleFile(); }, [this] { editSubtitle(); }, [this] { removeSubtitle(); },
                                       [this] { moveSubtitleUp(); }, [this] { moveSubtitleDown(); }};
-    listPage::connectToolbar(tlbEditSubs, this, commands);
-    connect(flSubs, &ctlFancyList::DblClick, this, &subtitleTracksPage::editSubtitle);
-    connect(flSubs, &ctlFancyList::keyUp, this, [commands](int key, bool shift) { listPage::keyUp(commands, key, shift); });
+    listPage::connectCommands(flSubs, tlbEditSubs, this, commands);
     connect(flSubs, &ctlFancyList::filesDropped, this, [this](const QStringList& files) {
-        for (const QString& f : files) {
-            if (frame.editedTitle->Subtitles.Count() >= Window::maxSubtitles)
-                frmDialog::Display(tooManySubtitles, 0x21);
-            else
+        for (const QString& f : files)
+            if (!subtitlesFull())
                 addSubtitleFile(f);
-        }
         refreshSubtitleList();
     });
 }
@@ -79,12 +70,18 @@ void subtitleTracksPage::refreshSubtitleList()
         true);
 }
 
+bool subtitleTracksPage::subtitlesFull()
+{
+    if (frame.editedTitle->Subtitles.Count() < Window::maxSubtitles)
+        return false;
+    frmDialog::Display(QStringLiteral("The maximum number of allowed subtitles has been reached."), 0x21);
+    return true;
+}
+
 void subtitleTracksPage::browseSubtitleFile()
 {
-    if (frame.editedTitle->Subtitles.Count() >= Window::maxSubtitles) {
-        frmDialog::Display(tooManySubtitles, 0x21);
+    if (subtitlesFull())
         return;
-    }
     const std::shared_ptr<Dictionary> files =
         commonDialog->openFile(&frame, QStringLiteral("Select subtitle file"), subtitleFileFilter, QString(), QString(), 4100, 1);
     if (files && files->Count() > 0)

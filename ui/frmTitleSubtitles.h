@@ -29,6 +29,9 @@ public:
 
 private:
     void connectControls();
+    // True, with its message, when the title holds as many subtitles as a disc can: the Add and
+    // the drop add nothing.
+    bool subtitlesFull();
 
     Window& frame;
 };

@@ -79,9 +79,8 @@ void videoSourcesPage::connectControls()
 {
     const listPage::Commands commands{[this] { browseVideoFiles(); }, {}, [this] { removeVideo(); },
                                       [this] { moveVideoSourceUp(); }, [this] { moveVideoSourceDown(); }};
-    listPage::connectToolbar(tlbEditVideos, this, commands);
+    listPage::connectCommands(flVideos, tlbEditVideos, this, commands);
     connect(flVideos, &ctlFancyList::Click, this, &videoSourcesPage::videoSelected);
-    connect(flVideos, &ctlFancyList::keyUp, this, [commands](int key, bool shift) { listPage::keyUp(commands, key, shift); });
     connect(flVideos, &ctlFancyList::filesDropped, this, [this](const QStringList& files) {
         auto dict = Dictionary::create();
         for (int i = 0; i < files.size(); ++i)

@@ -32,8 +32,11 @@ void keyUp(const Commands& commands, int key, bool shift)
         }
 }
 
-void connectToolbar(QToolBar* bar, QObject* context, const Commands& commands)
+void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const Commands& commands)
 {
+    QObject::connect(list, &ctlFancyList::keyUp, context, [commands](int key, bool shift) { keyUp(commands, key, shift); });
+    if (commands.edit)
+        QObject::connect(list, &ctlFancyList::DblClick, context, commands.edit);
     size_t next = 0;
     for (QAction* action : bar->actions()) {
         if (action->isSeparator())

@@ -22,9 +22,10 @@ struct Commands {
 // each with no modifier; Ctrl+Up and Ctrl+Down move.
 void keyUp(const Commands& commands, int key, bool shift);
 
-// The toolbar's buttons, separators skipped, run the commands present in the order add, edit,
-// remove, move up, move down.
-void connectToolbar(QToolBar* bar, QObject* context, const Commands& commands);
+// Connects the list's commands: the toolbar's buttons, separators skipped, run the commands present
+// in the order add, edit, remove, move up, move down; the list's keys run theirs (keyUp); a double
+// click edits.
+void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const Commands& commands);
 
 // Rebuilds the list with painting off while fill adds the items; then selects again the position
 // selected before when the new list has it, else item 0 (an empty list selects nothing), and with
