@@ -107,10 +107,9 @@ void Window::refreshSourceList()
 
 void Window::browseAudioSource()
 {
-    const std::shared_ptr<Dictionary> files =
-        commonDialog->openFile(this, QStringLiteral("Select audio source"), audioFileFilter, QString(), QString(), 4100, 1);
-    if (files && files->Count() > 0)
-        addAudioSource(files->entries().first().second.toText());
+    const QString path = listPage::pickOneFile(this, QStringLiteral("Select audio source"), audioFileFilter);
+    if (!path.isEmpty())
+        addAudioSource(path);
 }
 
 void Window::addAudioSource(const QString& f)

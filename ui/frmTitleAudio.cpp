@@ -121,10 +121,9 @@ void audioTracksPage::browseAudioFile()
 {
     if (tracksFull())
         return;
-    const std::shared_ptr<Dictionary> files =
-        commonDialog->openFile(&frame, QStringLiteral("Select audio source"), audioFileFilter, QString(), QString(), 4100, 1);
-    if (files && files->Count() > 0)
-        addAudioFile(files->entries().first().second.toText());
+    const QString path = listPage::pickOneFile(&frame, QStringLiteral("Select audio source"), audioFileFilter);
+    if (!path.isEmpty())
+        addAudioFile(path);
 }
 
 void audioTracksPage::addAudioFile(const QString& path)

@@ -82,11 +82,11 @@ void subtitleTracksPage::browseSubtitleFile()
 {
     if (subtitlesFull())
         return;
-    const std::shared_ptr<Dictionary> files =
-        commonDialog->openFile(&frame, QStringLiteral("Select subtitle file"), subtitleFileFilter, QString(), QString(), 4100, 1);
-    if (files && files->Count() > 0)
-        addSubtitleFile(files->entries().first().second.toText());
+    const QString path = listPage::pickOneFile(&frame, QStringLiteral("Select subtitle file"), subtitleFileFilter);
+    if (!path.isEmpty())
+        addSubtitleFile(path);
 }
+
 void subtitleTracksPage::addSubtitleFile(const QString& path)
 {
     const QString corrupt = QStringLiteral("The subtitle file is corrupt or is unsupported by Vorlan.");

@@ -1,4 +1,5 @@
 #include "ui/listPage.h"
+#include "core/clsCommonDialog.h"
 #include "core/clsConfiguration.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
@@ -47,6 +48,13 @@ void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const 
             return;
         QObject::connect(action, &QAction::triggered, context, commands.*inToolbarOrder[next++]);
     }
+}
+
+QString pickOneFile(QWidget* owner, const QString& title, const QString& filter)
+{
+    // Files that must exist, no read-only box, filter 1.
+    const std::shared_ptr<Dictionary> files = commonDialog->openFile(owner, title, filter, QString(), QString(), 4100, 1);
+    return files && files->Count() > 0 ? files->entries().first().second.toText() : QString();
 }
 
 void rebuild(ctlFancyList* list, const std::function<void()>& fill, bool focus)

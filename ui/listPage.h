@@ -6,6 +6,7 @@
 
 class QObject;
 class QToolBar;
+class QWidget;
 
 // What the list pages of the dialogs have in common (the title dialog's video, audio and subtitle
 // lists, the track editor's list of parts): their keys and toolbar, the rebuild that keeps the
@@ -26,6 +27,9 @@ void keyUp(const Commands& commands, int key, bool shift);
 // in the order add, edit, remove, move up, move down; the list's keys run theirs (keyUp); a double
 // click edits.
 void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const Commands& commands);
+
+// The one existing file the user picks in the open-file dialog for an Add, or an empty text.
+QString pickOneFile(QWidget* owner, const QString& title, const QString& filter);
 
 // Rebuilds the list with painting off while fill adds the items; then selects again the position
 // selected before when the new list has it, else item 0 (an empty list selects nothing), and with
