@@ -1,7 +1,6 @@
 #include "ui/frmMain.h"
 #include "core/appInfo.h"
 #include "ui/frmAbout.h"
-#include "ui/modModal.h"
 #include "core/clsCommonDialog.h"
 #include "core/clsConfiguration.h"
 #include "core/clsError.h"
