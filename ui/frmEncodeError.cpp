@@ -4,6 +4,7 @@
 #include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "model/clsProject.h"
+#include "ui/dialogControls.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace frmEncodeError {
@@ -108,8 +108,7 @@ void Window::showLog(int index)
 
 void Window::showModal()
 {
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    dialogControls::centreOnScreen(this, size());
     exec();
 }
 

@@ -9,6 +9,7 @@
 #include "core/clsError.h"
 #include "core/clsFilterList.h"
 #include "core/clsLog.h"
+#include "core/modConvert.h"
 #include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
@@ -53,8 +54,6 @@ namespace frmMain {
 std::unique_ptr<Window> window;
 
 namespace {
-
-int nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 const QString projectFilter = QStringLiteral("Vorlan project (*.vlproj)|*.vlproj|All files (*.*)|*.*");
 const QString projectExtension = QStringLiteral(".vlproj");
@@ -184,7 +183,7 @@ void meterBox::drawMeter(float usedPercent, bool full)
     }
     buffer_ = QImage(W, H, QImage::Format_RGB32);
     buffer_.fill(palette().color(QPalette::Dark));
-    const int y0 = nearest((100.0 - usedPercent) * H / 100.0);
+    const int y0 = static_cast<int>(nearest((100.0 - usedPercent) * H / 100.0));
     QPainter painter(&buffer_);
     const QColor body = full ? QColor(255, 63, 31) : QColor(244, 191, 43);
     const QColor light = full ? QColor(255, 127, 63) : QColor(244, 227, 53);
@@ -350,8 +349,8 @@ bool Window::event(QEvent* event)
 
 void Window::setPlacement(float left, float top, float width, float height, int32_t state)
 {
-    const QRect frame(nearest(left / 15.0), nearest(top / 15.0), std::max(1, nearest(width / 15.0)),
-                      std::max(1, nearest(height / 15.0)));
+    const auto pixels = [](float twips) { return static_cast<int>(nearest(twips / 15.0)); };
+    const QRect frame(pixels(left), pixels(top), std::max(1, pixels(width)), std::max(1, pixels(height)));
     QRect inner(frame.left() + frameWidth / 2, frame.top() + frameHeight - frameWidth / 2,
                 std::max(1, frame.width() - frameWidth), std::max(1, frame.height() - frameHeight));
     // A window whose place lies on no screen now comes back on the primary one.
@@ -612,7 +611,7 @@ void Window::updateSizeMeter()
     const auto budget = project->calculateSizes();
     usedPercent = usedShare(budget->Item(QStringLiteral("sizeUsed")).toDouble(), budget->Item(QStringLiteral("discSize")).toDouble());
     discFull = usedPercent == 100;
-    lblPercentage->setText(QString::number(nearest(usedPercent)) + QStringLiteral("%"));
+    lblPercentage->setText(QString::number(static_cast<int>(nearest(usedPercent))) + QStringLiteral("%"));
 }
 
 void Window::drawSizeMeter() { picMeter->drawMeter(usedPercent, discFull); }
@@ -843,7 +842,7 @@ void Window::startEncode()
     // where both lie on one file system, that one needs both. The first that falls short is asked about.
     for (const modEncode::diskSpaceNeed& figures : checks->diskSpaceFigures()) {
         const double free = figures.availableKB / 1024.0;
-        const int need = nearest(figures.neededKB / 1024.0);
+        const int need = static_cast<int>(nearest(figures.neededKB / 1024.0));
         if (free >= need)
             continue;
         if (frmDialog::Display(QStringLiteral("There is not enough free hard drive space available on drive ") + figures.mountPoint +

@@ -1,4 +1,5 @@
 #include "ui/frmProgress.h"
+#include "ui/dialogControls.h"
 #include "ui/frmTetris.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
@@ -20,7 +21,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
@@ -354,11 +354,7 @@ void Window::Finish()
 void Window::Show()
 {
     if (!isVisible())
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect placed(QPoint(), frameSize());
-            placed.moveCenter(screen->availableGeometry().center());
-            move(placed.topLeft());
-        }
+        dialogControls::centreOnScreen(this, frameSize());
     show();
     raise();
 }

@@ -3,6 +3,7 @@
 #include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
+#include "ui/dialogControls.h"
 #include "ui/inputBox.h"
 #include "ui/modModal.h"
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtEndian>
@@ -482,11 +482,7 @@ void Window::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), frameSize());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    dialogControls::centreOnScreen(this, frameSize());
     activatedSinceShow_ = false;
     newGame();
 }

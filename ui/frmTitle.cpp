@@ -16,7 +16,6 @@
 #include "render/modSubFacts.h"
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
-#include "ui/ctlHelpIcon.h"
 #include "ui/ctlSeparator.h"
 #include "ui/dialogControls.h"
 #include "ui/editToolbar.h"
@@ -167,7 +166,7 @@ void Window::buildGeneralPage()
         if (editedTitle && position >= 0)
             editedTitle->targetAspect = position;
     });
-    imgIAspectRatio = new ctlHelpIcon(QStringLiteral("This setting controls the aspect ratio of the resulting video; whether it is "
+    imgIAspectRatio = new helpIcon(QStringLiteral("This setting controls the aspect ratio of the resulting video; whether it is "
                                                      "made to fit widescreen TVs (16:9) or regular TVs (4:3). This is autodetected "
                                                      "from the source video's dimensions."),
                                       p);
@@ -186,7 +185,7 @@ void Window::buildGeneralPage()
         if (editedTitle)
             editedTitle->copyTS = on ? 1 : 0;
     });
-    imgICopyTS = new ctlHelpIcon(
+    imgICopyTS = new helpIcon(
         QStringLiteral("When enabled, the timestamps present in the original source files will be copied, and not recalculated."), p);
     imgICopyTS->move(424, 280);
 }
@@ -255,7 +254,7 @@ void Window::buildVideoPage()
     cmbPAR = placed(new QComboBox(p), 118, 284, 85, 24);
     cmbPAR->addItems({QStringLiteral("Default"), QStringLiteral("1:1"), QStringLiteral("3:4"), QStringLiteral("4:3"),
                       QStringLiteral("16:9"), QStringLiteral("16:10"), QStringLiteral("1.85:1"), QStringLiteral("2.35:1")});
-    imgIPAR = new ctlHelpIcon(QStringLiteral("If the video thumbnail appears to be stretched, use this setting to adjust the pixel "
+    imgIPAR = new helpIcon(QStringLiteral("If the video thumbnail appears to be stretched, use this setting to adjust the pixel "
                                              "aspect ratio. If it appears OK, leave it set to Default."),
                               p);
     imgIPAR->move(206, 284);
@@ -531,17 +530,11 @@ void Window::chapterBoxToggled(QCheckBox* box, QComboBox* combo, const QString& 
 
 void Window::chapterTextCheck(QComboBox* combo, int32_t& value, int32_t upper)
 {
-    const QString text = combo->currentText();
-    if (IsNumeric(Variant(text))) {
-        value = CLngBounded(Variant(text));
-        // The replacement text runs this check again and stores the bound.
-        if (value <= 0)
-            combo->setEditText(QStringLiteral("1"));
-        else if (value > upper)
-            combo->setEditText(QString::number(upper));
-    } else if (!text.isEmpty()) {
-        combo->setEditText(QStringLiteral("1"));
-    }
+    // The replacement text runs this check again and stores the bound.
+    double number = 0;
+    if (dialogControls::holdsNumber(combo, {dialogControls::numberKind::whole, 1, double(upper), QStringLiteral("1"), true},
+                                    &number))
+        value = static_cast<int32_t>(number);
 }
 
 void Window::useAsDefault()

@@ -17,7 +17,7 @@ class clsSubtitle;
 class clsTitle;
 class clsVideo;
 class ctlFancyList;
-class ctlHelpIcon;
+class helpIcon;
 class ctlSeparator;
 
 namespace frmTitle {
@@ -83,11 +83,11 @@ public:
 
     QPlainTextEdit* txtName;
     QComboBox* cmbAspect;
-    ctlHelpIcon* imgIAspectRatio;
+    helpIcon* imgIAspectRatio;
     QLabel* picThumb;
     QTimeEdit* dtTimeIndex;
     QCheckBox* chkCopyTS;
-    ctlHelpIcon* imgICopyTS;
+    helpIcon* imgICopyTS;
 
     QCheckBox* chkChapterInterval;
     QComboBox* cmbChapterInterval;
@@ -100,7 +100,7 @@ public:
     ctlFancyList* flVideos;
     QToolBar* tlbEditVideos;
     QComboBox* cmbPAR;
-    ctlHelpIcon* imgIPAR;
+    helpIcon* imgIPAR;
     QCheckBox* chkInterlaced;
 
     ctlFancyList* flTracks;
