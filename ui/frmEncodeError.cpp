@@ -5,6 +5,7 @@
 #include "core/modMain.h"
 #include "model/clsProject.h"
 #include "ui/dialogControls.h"
+#include "ui/modModal.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -70,7 +71,7 @@ Window::Window()
 
     connect(cmbLogs, &QComboBox::activated, this, &Window::showLog);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(rtfLog->toPlainText()); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { modModal::endModal(this); });
 }
 
 void Window::Setup(const QString& error)
@@ -109,7 +110,7 @@ void Window::showLog(int index)
 void Window::showModal()
 {
     dialogControls::centreOnScreen(this, size());
-    exec();
+    modModal::showModal(this);
 }
 
 void Load()
