@@ -187,15 +187,27 @@ void Window::connectHandlers()
 {
     connect(cmbLang, &QComboBox::currentIndexChanged, this, &Window::languageChosen);
     connect(txtFPS, &QLineEdit::textChanged, this, &Window::frameRateEdited);
-    const std::pair<QLineEdit*, int32_t clsSubtitle::*> margins[] = {
-        {txtMarginTop, &clsSubtitle::marginTop}, {txtMarginBottom, &clsSubtitle::marginBottom},
-        {txtMarginLeft, &clsSubtitle::marginLeft}, {txtMarginRight, &clsSubtitle::marginRight}};
-    for (const auto& [box, field] : margins)
-        connect(box, &QLineEdit::textChanged, this, [this, box = box, field = field] { marginEdited(box, field); });
+    // A margin takes any whole number; the up-down arrows step within -20 to 100.
+    const dialogControls::numberRule margin{numberKind::whole, lowestWhole, highestWhole, QStringLiteral("0")};
+    const std::tuple<QLineEdit*, dialogControls::numberRule, int32_t clsSubtitle::*> wholeBoxes[] = {
+        {txtMarginTop, margin, &clsSubtitle::marginTop},
+        {txtMarginBottom, margin, &clsSubtitle::marginBottom},
+        {txtMarginLeft, margin, &clsSubtitle::marginLeft},
+        {txtMarginRight, margin, &clsSubtitle::marginRight},
+        {txtOutline, {numberKind::whole, 0, 8, QStringLiteral("0")}, &clsSubtitle::Outline}};
+    for (const auto& [box, rule, field] : wholeBoxes)
+        connect(box, &QLineEdit::textChanged, this, [this, box = box, rule = rule, field = field] {
+            double number = 0;
+            const bool holds = holdsNumber(box, rule, &number);
+            wholeEdited(holds, number, field);
+        });
     connect(cmbFont, &QComboBox::currentIndexChanged, this, &Window::fontChosen);
     connect(cmbCodepage, &QComboBox::currentIndexChanged, this, &Window::codePageChosen);
-    connect(cmbFontSize, &QComboBox::editTextChanged, this, &Window::fontSizeEdited);
-    connect(txtOutline, &QLineEdit::textChanged, this, &Window::outlineEdited);
+    connect(cmbFontSize, &QComboBox::editTextChanged, this, [this] {
+        double size = 0;
+        const bool holds = holdsNumber(cmbFontSize, {numberKind::whole, 2, 512, QStringLiteral("8")}, &size);
+        wholeEdited(holds, size, &clsSubtitle::fontSize);
+    });
     const std::pair<QCheckBox*, uint8_t clsSubtitle::*> switches[] = {{chkBold, &clsSubtitle::fontBold},
                                                                       {chkAA, &clsSubtitle::antiAlias},
                                                                       {chkTransBack, &clsSubtitle::transBack},
@@ -227,13 +239,12 @@ void Window::frameRateEdited()
         subtitle_->FPS = static_cast<float>(rate);
 }
 
-void Window::marginEdited(QLineEdit* box, int32_t clsSubtitle::*field)
+void Window::wholeEdited(bool holds, double number, int32_t clsSubtitle::*field)
 {
-    double margin = 0;
-    if (!holdsNumber(box, {numberKind::whole, lowestWhole, highestWhole, QStringLiteral("0")}, &margin))
+    if (!holds)
         return;
     if (subtitle_)
-        (*subtitle_).*field = static_cast<int32_t>(margin);
+        (*subtitle_).*field = static_cast<int32_t>(number);
     renderPreview();
 }
 
@@ -251,26 +262,6 @@ void Window::codePageChosen(int position)
         return;
     subtitle_->codePage = CLng(Variant(codePages->Keys().value(position)));
     readPreviewFile();
-    renderPreview();
-}
-
-void Window::fontSizeEdited()
-{
-    double size = 0;
-    if (!holdsNumber(cmbFontSize, {numberKind::whole, 2, 512, QStringLiteral("8")}, &size))
-        return;
-    if (subtitle_)
-        subtitle_->fontSize = static_cast<int32_t>(size);
-    renderPreview();
-}
-
-void Window::outlineEdited()
-{
-    double width = 0;
-    if (!holdsNumber(txtOutline, {numberKind::whole, 0, 8, QStringLiteral("0")}, &width))
-        return;
-    if (subtitle_)
-        subtitle_->Outline = static_cast<int32_t>(width);
     renderPreview();
 }
 

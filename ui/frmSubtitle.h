@@ -87,11 +87,11 @@ private:
     // What the controls write into the subtitle.
     void languageChosen(int position);
     void frameRateEdited();
-    void marginEdited(QLineEdit* box, int32_t clsSubtitle::*field);
+    // A whole-number box's edit: a number the box holds (holds) goes into the field; a replaced
+    // text comes back with its replacement.
+    void wholeEdited(bool holds, double number, int32_t clsSubtitle::*field);
     void fontChosen(int position);
     void codePageChosen(int position);
-    void fontSizeEdited();
-    void outlineEdited();
     void switchToggled(QCheckBox* box, uint8_t clsSubtitle::*field, bool ticked);
     void alignmentToggled(int id, bool on);
 
