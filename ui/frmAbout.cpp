@@ -1,6 +1,7 @@
 #include "ui/frmAbout.h"
 #include "core/appInfo.h"
 #include "core/clsLog.h"
+#include "core/modConvert.h"
 #include "core/modMain.h"
 #include "core/modStrings.h"
 #include "ui/ctlSeparator.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 
 namespace frmAbout {
 
@@ -94,7 +94,7 @@ Window::Window()
     credits.setPointSizeF(creditsPointSize);
     picScroll->setFont(credits);
     picScroll->setGeometry(16, 340, 313, 61);
-    lineHeight_ = static_cast<int>(std::nearbyint(creditsPointSize + 10));
+    lineHeight_ = static_cast<int>(nearest(creditsPointSize + 10));
 
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setDefault(true);

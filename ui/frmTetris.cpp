@@ -2,6 +2,7 @@
 #include "core/clsBinaryFile.h"
 #include "core/clsError.h"
 #include "core/clsLog.h"
+#include "core/modConvert.h"
 #include "core/modMain.h"
 #include "ui/dialogControls.h"
 #include "ui/inputBox.h"
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtEndian>
-#include <cmath>
 
 namespace frmTetris {
 
@@ -197,7 +197,7 @@ void Window::pickNext()
 {
     nextPiece = static_cast<int32_t>(randomNumber() * 7);
     const int x = static_cast<int>(randomNumber() * 64) + 96;
-    nextColor = qRgb(static_cast<int>(std::nearbyint(1.6 * x)), static_cast<int>(std::nearbyint(1.2 * x)), 0);
+    nextColor = qRgb(static_cast<int>(nearest(1.6 * x)), static_cast<int>(nearest(1.2 * x)), 0);
 }
 
 void Window::showFigures()
