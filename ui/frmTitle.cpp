@@ -167,9 +167,9 @@ void Window::buildGeneralPage()
             editedTitle->targetAspect = position;
     });
     imgIAspectRatio = new helpIcon(QStringLiteral("This setting controls the aspect ratio of the resulting video; whether it is "
-                                                     "made to fit widescreen TVs (16:9) or regular TVs (4:3). This is autodetected "
-                                                     "from the source video's dimensions."),
-                                      p);
+                                                  "made to fit widescreen TVs (16:9) or regular TVs (4:3). This is autodetected "
+                                                  "from the source video's dimensions."),
+                                   p);
     imgIAspectRatio->move(320, 72);
     picThumb = placed(new QLabel(p), 12, 116, 256, 192);
     picThumb->setAutoFillBackground(true);
@@ -255,8 +255,8 @@ void Window::buildVideoPage()
     cmbPAR->addItems({QStringLiteral("Default"), QStringLiteral("1:1"), QStringLiteral("3:4"), QStringLiteral("4:3"),
                       QStringLiteral("16:9"), QStringLiteral("16:10"), QStringLiteral("1.85:1"), QStringLiteral("2.35:1")});
     imgIPAR = new helpIcon(QStringLiteral("If the video thumbnail appears to be stretched, use this setting to adjust the pixel "
-                                             "aspect ratio. If it appears OK, leave it set to Default."),
-                              p);
+                                          "aspect ratio. If it appears OK, leave it set to Default."),
+                           p);
     imgIPAR->move(206, 284);
     chkInterlaced = placed(new QCheckBox(QStringLiteral("Interlaced"), p), 288, 284, 97, 21);
 

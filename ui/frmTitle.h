@@ -17,8 +17,8 @@ class clsSubtitle;
 class clsTitle;
 class clsVideo;
 class ctlFancyList;
-class helpIcon;
 class ctlSeparator;
+class helpIcon;
 
 namespace frmTitle {
 
