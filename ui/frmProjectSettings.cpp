@@ -50,28 +50,13 @@ QLineEdit* textBox(QWidget* page, int x, int y, int width)
     return box;
 }
 
-QCheckBox* checkBox(QWidget* page, const QString& caption, int x, int y)
-{
-    auto* box = new QCheckBox(caption, page);
-    box->move(x, y);
-    box->adjustSize();
-    return box;
-}
-
-// The caption at x 12, level with its control.
-void labelFor(QWidget* control, const QString& caption)
-{
-    auto* label = new QLabel(caption, control->parentWidget());
-    label->adjustSize();
-    label->move(12, control->y() + (control->height() - label->height()) / 2);
-}
+using dialogControls::checkBox;
+using dialogControls::labelFor;
 
 // A unit or help picture right of a control (or of its spinner).
 void unitAfter(QWidget* control, const QString& unit)
 {
-    auto* label = new QLabel(unit, control->parentWidget());
-    label->adjustSize();
-    label->move(control->geometry().right() + 6, control->y() + (control->height() - label->height()) / 2);
+    labelFor(control, unit, control->geometry().right() + 6);
 }
 
 helpIcon* helpAfter(QWidget* control, const QString& text)
@@ -94,21 +79,12 @@ uint8_t switchValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 int32_t wholeNumber(const QLineEdit* box) { return dialogControls::wholeNumber(box->text()); }
 
-// A text rule: a text that is no number becomes the fallback; a number outside the bounds becomes
-// the bound. A replacement runs the rule again, which passes it.
-void numberRule(QLineEdit* box, const QString& fallback, int32_t low = std::numeric_limits<int32_t>::min(),
-                int32_t high = std::numeric_limits<int32_t>::max())
+// A text that is no number becomes the fallback; a number as typed outside the bounds becomes the
+// bound.
+void holdTyped(QLineEdit* box, const QString& fallback, int32_t low = std::numeric_limits<int32_t>::min(),
+             int32_t high = std::numeric_limits<int32_t>::max())
 {
-    const QString text = box->text();
-    if (!dialogControls::numeric(text)) {
-        box->setText(fallback);
-        return;
-    }
-    const double value = CDbl(Variant(text));
-    if (value < low)
-        box->setText(QString::number(low));
-    else if (value > high)
-        box->setText(QString::number(high));
+    dialogControls::holdsNumber(box, {dialogControls::numberKind::typed, double(low), double(high), fallback});
 }
 
 QWidget* page(QWidget* parent)
@@ -197,9 +173,9 @@ void Window::buildGeneral()
     chkKeepFiles = checkBox(p, QStringLiteral("Keep intermediate encoded audio and video files"), 20, 200);
 
     connect(cmbTargetSize, &QComboBox::currentIndexChanged, this, [this] { targetSizeClick(); });
-    connect(txtCustomSize, &QLineEdit::textChanged, this, [this] { numberRule(txtCustomSize, QStringLiteral("4489")); });
+    connect(txtCustomSize, &QLineEdit::textChanged, this, [this] { holdTyped(txtCustomSize, QStringLiteral("4489")); });
     connect(txtThreadCount, &QLineEdit::textChanged, this, [this] {
-        numberRule(txtThreadCount, QStringLiteral("1"), udThreadCount->Min(), udThreadCount->Max());
+        holdTyped(txtThreadCount, QStringLiteral("1"), udThreadCount->Min(), udThreadCount->Max());
     });
 }
 
@@ -241,7 +217,7 @@ void Window::buildVideo()
 
     connect(cmbVideoBitrate, &QComboBox::currentIndexChanged, this, [this] { videoBitrateClick(); });
     connect(txtCustomBitrate, &QLineEdit::textChanged, this,
-            [this] { numberRule(txtCustomBitrate, QStringLiteral("5500")); });
+            [this] { holdTyped(txtCustomBitrate, QStringLiteral("5500")); });
     connect(cmdAdvancedVideo, &QPushButton::clicked, this, [this] { showAdvanced(); });
 }
 
@@ -271,7 +247,7 @@ void Window::buildAudio()
     lblChannelNote->setGeometry(20, 120, 401, 53);
 
     connect(txtVolumeMod, &QLineEdit::textChanged, this,
-            [this] { numberRule(txtVolumeMod, QStringLiteral("1"), 1, 500); });
+            [this] { holdTyped(txtVolumeMod, QStringLiteral("1"), 1, 500); });
     connect(cmbChannelCount, &QComboBox::currentIndexChanged, this,
             [this](int position) { lblChannelNote->setVisible(position != 0); });
 }

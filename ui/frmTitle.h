@@ -21,6 +21,7 @@ class clsTitle;
 class clsVideo;
 class ctlFancyList;
 class ctlSeparator;
+class helpIcon;
 
 namespace frmTitle {
 

@@ -94,17 +94,11 @@ void chaptersPage::chapterBoxToggled(QCheckBox* box, QComboBox* combo, const QSt
 
 void chaptersPage::chapterTextCheck(QComboBox* combo, int32_t& value, int32_t upper)
 {
-    const QString text = combo->currentText();
-    if (IsNumeric(Variant(text))) {
-        value = CLngBounded(Variant(text));
-        // The replacement text runs this check again and stores the bound.
-        if (value <= 0)
-            combo->setEditText(QStringLiteral("1"));
-        else if (value > upper)
-            combo->setEditText(QString::number(upper));
-    } else if (!text.isEmpty()) {
-        combo->setEditText(QStringLiteral("1"));
-    }
+    // The replacement text runs this check again and stores the bound.
+    double number = 0;
+    if (dialogControls::holdsNumber(combo, {dialogControls::numberKind::whole, 1, double(upper), QStringLiteral("1"), true},
+                                    &number))
+        value = static_cast<int32_t>(number);
 }
 
 void chaptersPage::useAsDefault()

@@ -3,7 +3,7 @@
 #include "model/clsTitle.h"
 #include "render/clsGDIImage.h"
 #include "render/modUtilPictures.h"
-#include "ui/ctlHelpIcon.h"
+#include "ui/dialogControls.h"
 #include "ui/frmTitle.h"
 #include "ui/frmTitlePage.h"
 #include "ui/modUtilWindows.h"
@@ -38,10 +38,10 @@ generalPage::generalPage(Window& frame) : QWidget(&frame), frame(frame)
         if (this->frame.editedTitle && position >= 0)
             this->frame.editedTitle->targetAspect = position;
     });
-    imgIAspectRatio = new ctlHelpIcon(QStringLiteral("This setting controls the aspect ratio of the resulting video; whether it is "
-                                                     "made to fit widescreen TVs (16:9) or regular TVs (4:3). This is autodetected "
-                                                     "from the source video's dimensions."),
-                                      this);
+    imgIAspectRatio = new helpIcon(QStringLiteral("This setting controls the aspect ratio of the resulting video; whether it is "
+                                                  "made to fit widescreen TVs (16:9) or regular TVs (4:3). This is autodetected "
+                                                  "from the source video's dimensions."),
+                                   this);
     imgIAspectRatio->move(320, 72);
     picThumb = placed(new QLabel(this), 12, 116, 256, 192);
     picThumb->setAutoFillBackground(true);
@@ -57,7 +57,7 @@ generalPage::generalPage(Window& frame) : QWidget(&frame), frame(frame)
         if (this->frame.editedTitle)
             this->frame.editedTitle->copyTS = on ? 1 : 0;
     });
-    imgICopyTS = new ctlHelpIcon(
+    imgICopyTS = new helpIcon(
         QStringLiteral("When enabled, the timestamps present in the original source files will be copied, and not recalculated."), this);
     imgICopyTS->move(424, 280);
 }

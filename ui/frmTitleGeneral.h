@@ -6,7 +6,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QTimeEdit;
-class ctlHelpIcon;
+class helpIcon;
 
 namespace frmTitle {
 
@@ -28,11 +28,11 @@ public:
 
     QPlainTextEdit* txtName;
     QComboBox* cmbAspect;
-    ctlHelpIcon* imgIAspectRatio;
+    helpIcon* imgIAspectRatio;
     QLabel* picThumb;
     QTimeEdit* dtTimeIndex;
     QCheckBox* chkCopyTS;
-    ctlHelpIcon* imgICopyTS;
+    helpIcon* imgICopyTS;
 
 private:
     void thumbTimeChanged();

@@ -10,7 +10,7 @@
 #include "model/clsTitle.h"
 #include "render/clsGDIImage.h"
 #include "render/modUtilPictures.h"
-#include "ui/ctlHelpIcon.h"
+#include "ui/dialogControls.h"
 #include "ui/editToolbar.h"
 #include "ui/frmTitle.h"
 #include "ui/frmTitlePage.h"
@@ -67,9 +67,9 @@ videoSourcesPage::videoSourcesPage(Window& frame) : QWidget(&frame), frame(frame
     cmbPAR = placed(new QComboBox(this), 118, 284, 85, 24);
     cmbPAR->addItems({QStringLiteral("Default"), QStringLiteral("1:1"), QStringLiteral("3:4"), QStringLiteral("4:3"),
                       QStringLiteral("16:9"), QStringLiteral("16:10"), QStringLiteral("1.85:1"), QStringLiteral("2.35:1")});
-    imgIPAR = new ctlHelpIcon(QStringLiteral("If the video thumbnail appears to be stretched, use this setting to adjust the pixel "
-                                             "aspect ratio. If it appears OK, leave it set to Default."),
-                              this);
+    imgIPAR = new helpIcon(QStringLiteral("If the video thumbnail appears to be stretched, use this setting to adjust the pixel "
+                                          "aspect ratio. If it appears OK, leave it set to Default."),
+                           this);
     imgIPAR->move(206, 284);
     chkInterlaced = placed(new QCheckBox(QStringLiteral("Interlaced"), this), 288, 284, 97, 21);
     connectControls();

@@ -8,7 +8,7 @@ class QComboBox;
 class QToolBar;
 class clsVideo;
 class ctlFancyList;
-class ctlHelpIcon;
+class helpIcon;
 
 namespace frmTitle {
 
@@ -32,7 +32,7 @@ public:
     ctlFancyList* flVideos;
     QToolBar* tlbEditVideos;
     QComboBox* cmbPAR;
-    ctlHelpIcon* imgIPAR;
+    helpIcon* imgIPAR;
     QCheckBox* chkInterlaced;
 
 private:
