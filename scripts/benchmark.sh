@@ -12,7 +12,7 @@ QT_QPA_PLATFORM=offscreen ./build-benchmark/vorlan_benchmark
 
 # The whole run: a 1080p25 H.264 + AAC clip made into a disc by "vorlan -load P -startunattended",
 # against the tool commands of that run (its main log's "Executing" lines, in their folders, with
-# the stages' renames) run one after another on a fresh destination; three rounds of each,
+# the stages' renames and deletions) run one after another on a fresh destination; three rounds of each,
 # alternating. The 60 s clip shows the program's fixed share, the 10-minute one (made once and kept
 # in build-benchmark/media) the share that grows with the length. Goals: the program takes at most
 # 1.05 times the bare tools on the 60 s clip, at most 1.02 times on the 10-minute one.
@@ -42,10 +42,13 @@ def make_clip(path, seconds):
     os.rename(path + ".part.mp4", path)
     return path
 
+# Empty folders, and what earlier rounds wrote on the disk: each round starts with nothing of another
+# still waiting to be written.
 def fresh(*folders):
     for folder in folders:
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
+    os.sync()
 
 def read(path):
     with open(path, encoding="utf-8", errors="replace", newline="") as f:
@@ -57,8 +60,8 @@ def save_project(clip, disc, project, video_kbits=0):
 
 # One unattended run of the program on the project; its seconds.
 def program_round(project, disc):
-    fresh(data, temp, home)
     shutil.rmtree(disc, ignore_errors=True)
+    fresh(data, temp, home)
     start = time.monotonic()
     status = subprocess.run([build + "/vorlan", "-datapath", data, "-temppath", temp, "-load", project,
                              "-startunattended"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
@@ -72,8 +75,8 @@ def arguments(text):
     return [m[1].replace('""', '"') if m[1] is not None else m[2]
             for m in re.finditer(r'"((?:[^"]|"")*)"|(\S+)', text)]
 
-# The tool commands of the program's last run, each with its folder, and the files the program
-# wrote itself for its tools (the authoring XML).
+# The tool commands of the program's last run, each with its folder and the files the stages
+# deleted after it, and the files the program wrote itself for its tools (the authoring XML).
 def run_commands(disc):
     log = read(data + "/vorlan.log")
     # Loading the project is start-up; an unchanged source's analysis is taken from the project.
@@ -84,11 +87,14 @@ def run_commands(disc):
     for line in log.split("Running in unattended mode, starting encoding.\r\n", 1)[1].split("\r\n"):
         executing = re.search(r"PIPE: Executing (?!\()(.*)", line)
         options = re.search(r"PIPE: Options: (.*), ", line)
+        deleted = re.search(r"Attempting to delete (.*)", line)
         if executing:
             args = arguments(executing[1])
         elif options and args:
-            commands.append((args, options[1]))
+            commands.append((args, options[1], []))
             args = None
+        elif deleted and commands:
+            commands[-1][2].append(deleted[1])
     written = {name: read(disc + "/" + name) for name in os.listdir(disc) if name.endswith(".xml")}
     return commands, written
 
@@ -99,7 +105,7 @@ def bare_round(disc, commands, written):
             f.write(text)
     tool_env = dict(os.environ, VIDEO_FORMAT="PAL")
     start = time.monotonic()
-    for number, (args, folder) in enumerate(commands):
+    for number, (args, folder, deleted) in enumerate(commands):
         # The audio join of a one-source track moves <title>.<track>.0.ac3 to <title>.<track>.ac3.
         for arg in args:
             joined = re.fullmatch(re.escape(disc) + r"/(\d+)\.(\d+)\.ac3", arg)
@@ -109,6 +115,8 @@ def bare_round(disc, commands, written):
             if subprocess.run(args, cwd=folder, env=tool_env, stdin=subprocess.DEVNULL, stdout=out,
                               stderr=subprocess.STDOUT).returncode != 0:
                 sys.exit("bare command failed: " + " ".join(args))
+        for path in deleted:
+            os.remove(path)
     return time.monotonic() - start
 
 def whole_run(name, clip, goal):
@@ -117,8 +125,10 @@ def whole_run(name, clip, goal):
     program_round(project, disc)  # also warms the caches; its log gives the commands
     commands, written = run_commands(disc)
     print("Whole run (%s 1080p25 H.264 + AAC to one PAL title), %d tool commands:" % (name, len(commands)))
-    for args, folder in commands:
+    for args, folder, deleted in commands:
         print("  " + os.path.basename(args[0]) + " " + " ".join(args[1:])[:100])
+        for path in deleted:
+            print("    then deleted: " + os.path.basename(path))
     program, bare = [], []
     for n in range(3):
         program.append(program_round(project, disc))
