@@ -384,8 +384,7 @@ void clsProject::renderMenus(clsMenuTemplate& Template)
 {
     const auto render = [&](const Dictionary& menus, const QString& kind) {
         for (const auto& [key, value] : menus.entries()) {
-            if (debugLog)
-                debugLog->addLog(clsDebug::MENU, QStringLiteral("Starting rendering of ") + kind + QStringLiteral(" menu ") + key);
+            debugLine(clsDebug::MENU, QStringLiteral("Starting rendering of ") + kind + QStringLiteral(" menu ") + key);
             value.objectAs<clsMenu>()->Render(Template);
         }
     };

@@ -28,12 +28,6 @@ enum ParserState : int32_t {
 
 const QString lineBreak = QStringLiteral("\r\n");
 
-void subtitleLog(const QString& message)
-{
-    if (debugLog)
-        debugLog->addLog(clsDebug::SUBTITLE, message);
-}
-
 // The run time's reading of a whole number (halves to the even one), when it fits in 32 bits.
 std::optional<int32_t> wholeNumber(const QString& text)
 {
@@ -76,7 +70,7 @@ bool probeFile(const QString& fileName, Wanted isWanted, Format isFormat)
 
 void clsSubFile::convertToFPS(float newFPS)
 {
-    subtitleLog(QStringLiteral("Converting subtitle FPS from ") + localNumberText(FPS_) + QStringLiteral(" to ") +
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Converting subtitle FPS from ") + localNumberText(FPS_) + QStringLiteral(" to ") +
                 localNumberText(newFPS));
     if (FPS_ == 0)
         throw runTimeError(vbErrors::divisionByZero);
@@ -92,7 +86,7 @@ void clsSubFile::convertFramesToTime()
 {
     if (!frameBased_)
         return;
-    subtitleLog(QStringLiteral("Converting frame numbers to timestamps"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Converting frame numbers to timestamps"));
     if (FPS_ == 0)
         throw runTimeError(vbErrors::divisionByZero);
     for (clsSubBlock& block : blocks_) {
@@ -113,7 +107,7 @@ int32_t clsSubFile::fixOverlaps(bool fixTimes)
         }
         previousEnd = block.endTime;
     }
-    subtitleLog(QStringLiteral("Found %1 timestamp overlaps. Fixing enabled: %2")
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Found %1 timestamp overlaps. Fixing enabled: %2")
                     .arg(count)
                     .arg(Variant(fixTimes).toText()));
     return count;
@@ -129,7 +123,7 @@ int32_t clsSubFile::fixShorts(bool fixTimes)
                 block.endTime = static_cast<float>(block.startTime + 0.01);
         }
     }
-    subtitleLog(QStringLiteral("Found %1 short timestamps. Fixing enabled: %2")
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Found %1 short timestamps. Fixing enabled: %2")
                     .arg(count)
                     .arg(Variant(fixTimes).toText()));
     return count;
@@ -157,11 +151,11 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
         {subtitleFormatName::SubViewer, false, &clsSubFile::isSubViewer, &clsSubFile::parseSubViewerLine},
     };
 
-    subtitleLog(QStringLiteral("Loading subtitle from ") + fileName);
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Loading subtitle from ") + fileName);
     closeFile();
     const QString unreadable = modUtil::unreadableFileReason(fileName);
     if (!unreadable.isEmpty()) {
-        subtitleLog(unreadable);
+        debugLine(clsDebug::SUBTITLE, unreadable);
         frmDialog::Display(unreadable, 33);
         return false;
     }
@@ -176,7 +170,7 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
         return false;
     fileFormat_ = found->name;
     frameBased_ = found->frameBased;
-    subtitleLog(QStringLiteral("Format is ") + fileFormat_);
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Format is ") + fileFormat_);
 
     clsTextFile file;
     if (!file.fileOpen(fileName, codePage))
@@ -204,7 +198,7 @@ void clsSubFile::closeFile()
 
 void clsSubFile::wrapLongLines(int maxLen)
 {
-    subtitleLog(QStringLiteral("Attempting to fix long subtitle line lengths"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Attempting to fix long subtitle line lengths"));
     for (clsSubBlock& block : blocks_) {
         QString text = block.Text;
         text.remove(u'\n');
@@ -227,7 +221,7 @@ void clsSubFile::wrapLongLines(int maxLen)
 
 void clsSubFile::stripTags()
 {
-    subtitleLog(QStringLiteral("Stripping tags from subtitle"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Stripping tags from subtitle"));
     for (clsSubBlock& block : blocks_) {
         block.stripHTML();
         block.stripRTF();

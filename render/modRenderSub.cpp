@@ -31,18 +31,9 @@ namespace {
 // The indices of a subpicture's four colours.
 enum : int32_t { backIndex = 0, textIndex = 1, shadeIndex = 2, outlineIndex = 3, colorsUsed = 4 };
 
-void subLog(const QString& line)
-{
-    if (debugLog)
-        debugLog->addLog(clsDebug::SUBTITLE, line);
-}
-
 uint8_t* entry(int32_t index) { return &renderPalette[size_t(index) * modGDI::paletteEntrySize]; }
 
 int32_t paletteColor(int32_t index) { return modGDI::getPaletteColor(entry(index)); }
-
-// The run time's 32-bit arithmetic: a size beyond 32 bits raises the overflow error.
-int32_t toLong(double value) { return CLng(Variant(value)); }
 
 int32_t roundUpEven(int32_t value) { return toLong(double(value) + (value & 1)); }
 
@@ -118,12 +109,12 @@ bool simplifyRows(clsGDIImage& bitmap)
 {
     if (rowsFit(bitmap.hDC()))
         return true;
-    subLog(QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without edge shades"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without edge shades"));
     if (!bitmap.colorReplace(shadeIndex, textIndex))
         return false;
     if (rowsFit(bitmap.hDC()))
         return true;
-    subLog(QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without outline"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without outline"));
     return bitmap.colorReplace(outlineIndex, backIndex);
 }
 
@@ -139,7 +130,7 @@ int32_t centred(int32_t size, int32_t frame) { return toLong(nearest(frame / 2.0
 
 void initializeRender(const clsSubtitle& subtitle)
 {
-    subLog(QStringLiteral("Initializing subtitle render"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Initializing subtitle render"));
     renderSubtitle = &subtitle;
     renderFontName = subtitle.Font;
     renderFontSize = subtitle.fontSize;
@@ -258,7 +249,7 @@ int32_t getBlockWidth(const clsSubBlock& block) { return blockSize(block).width(
 void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle& subtitle,
                    const QString& basePath, iProgressBar* progressBar)
 {
-    subLog(QStringLiteral("Rendering entire subtitle file"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendering entire subtitle file"));
     initializeRender(subtitle);
     if (progressBar)
         progressBar->setMax(float(subFile.blockCount()));
@@ -270,7 +261,7 @@ void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle
         const QString fileName = basePath + QString::number(i) + QStringLiteral(".bmp");
         if (!modPicture::SavePicture(bitmap->getPicture(), fileName))
             throw fileAccessError(fileName);
-        subLog(QStringLiteral("Rendered block ") + QString::number(i));
+        debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendered block ") + QString::number(i));
         if (progressBar)
             progressBar->setValue(float(i));
         QCoreApplication::processEvents();
@@ -281,7 +272,7 @@ void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle
 void renderPreview(const clsSubtitle& subtitle, clsSubFile& subFile, const clsTitle& title, float scale,
                    clsGDIImage& pictureBox, const clsGDIImage* background)
 {
-    subLog(QStringLiteral("Rendering subtitle preview"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendering subtitle preview"));
     const int32_t frameH = frameHeight(title);
     initializeRender(subtitle);
     std::unique_ptr<clsGDIImage> bitmap;
