@@ -126,6 +126,36 @@ int32_t inside(int64_t place, int32_t size, int32_t frame)
 
 int32_t centred(int32_t size, int32_t frame) { return toLong(nearest(frame / 2.0 - size / 2.0)); }
 
+// Where an alignment puts a bitmap on one axis: at the near margin (left, top), centred, or at the
+// far margin (right, bottom).
+enum class axisPlace { nearMargin, centre, farMargin };
+
+// The Alignment values in order: across and down.
+struct alignment {
+    axisPlace across;
+    axisPlace down;
+};
+constexpr alignment alignments[] = {
+    {axisPlace::nearMargin, axisPlace::nearMargin}, {axisPlace::centre, axisPlace::nearMargin},
+    {axisPlace::farMargin, axisPlace::nearMargin},  {axisPlace::nearMargin, axisPlace::centre},
+    {axisPlace::farMargin, axisPlace::centre},      {axisPlace::nearMargin, axisPlace::farMargin},
+    {axisPlace::centre, axisPlace::farMargin},      {axisPlace::farMargin, axisPlace::farMargin},
+};
+constexpr int32_t alignmentCount = int32_t(std::size(alignments));
+
+int32_t placeOnAxis(axisPlace place, int32_t nearMargin, int32_t farMargin, int32_t size, int32_t frame)
+{
+    switch (place) {
+    case axisPlace::nearMargin:
+        return inside(nearMargin, size, frame);
+    case axisPlace::centre:
+        return inside(centred(size, frame), size, frame);
+    case axisPlace::farMargin:
+        break;
+    }
+    return inside(int64_t(frame) - farMargin - size, size, frame);
+}
+
 } // namespace
 
 void initializeRender(const clsSubtitle& subtitle)
@@ -198,50 +228,16 @@ std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& tit
 
 int32_t getBlockX(const clsSubtitle& subtitle, int32_t imgWidth, int32_t frameWidth)
 {
-    int64_t x = 0;
-    switch (subtitle.Alignment) {
-    case 0:
-    case 3:
-    case 5:
-        x = subtitle.marginLeft;
-        break;
-    case 1:
-    case 6:
-        x = centred(imgWidth, frameWidth);
-        break;
-    case 2:
-    case 4:
-    case 7:
-        x = int64_t(frameWidth) - subtitle.marginRight - imgWidth;
-        break;
-    default:
+    if (subtitle.Alignment < 0 || subtitle.Alignment >= alignmentCount)
         return 0;
-    }
-    return inside(x, imgWidth, frameWidth);
+    return placeOnAxis(alignments[subtitle.Alignment].across, subtitle.marginLeft, subtitle.marginRight, imgWidth, frameWidth);
 }
 
 int32_t getBlockY(const clsSubtitle& subtitle, int32_t imgHeight, int32_t frameHeight)
 {
-    int64_t y = 0;
-    switch (subtitle.Alignment) {
-    case 0:
-    case 1:
-    case 2:
-        y = subtitle.marginTop;
-        break;
-    case 3:
-    case 4:
-        y = centred(imgHeight, frameHeight);
-        break;
-    case 5:
-    case 6:
-    case 7:
-        y = int64_t(frameHeight) - subtitle.marginBottom - imgHeight;
-        break;
-    default:
+    if (subtitle.Alignment < 0 || subtitle.Alignment >= alignmentCount)
         return 0;
-    }
-    return inside(y, imgHeight, frameHeight);
+    return placeOnAxis(alignments[subtitle.Alignment].down, subtitle.marginTop, subtitle.marginBottom, imgHeight, frameHeight);
 }
 
 int32_t getBlockWidth(const clsSubBlock& block) { return blockSize(block).width(); }
