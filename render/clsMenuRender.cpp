@@ -49,10 +49,12 @@ struct pictureBox {
     int32_t w, h, dx, dy;
 };
 
-// A thumbnail in a 16:9 menu, whose canvas is shown widened by 852 / 640. A picture whose bands
-// in its box are thinner than a 16:9 picture's is narrowed by 640 / 852 and, with bands left,
-// widened over them (both bands, 2 x 640 / 480 of width each line) to fill the box's height; a
-// taller one is made taller by 852 / 640.
+// A thumbnail's fitted picture in a 16:9 menu, whose canvas the player widens by 852 / 640. band
+// is what a 16:9 picture leaves above and below itself in a 4:3 box H high (it fills 480 of 639
+// lines). A picture with thinner bands is narrowed by 640 / 852, so that it shows in its own
+// shape, and where it still leaves bands it is widened to the box's full height instead (each line
+// of the two bands worth 640 / 480 of width). A picture as wide as 16:9 or wider is made taller
+// by 852 / 640 and stays centred.
 void widenThumbnail(pictureBox& box, int32_t W, int32_t H)
 {
     const float band = static_cast<float>((H - H * squareHeight / squareHeightOfWide43) / 2.0);

@@ -130,7 +130,7 @@ QString number(int32_t n) { return QString::number(n); }
 
 // A page of the title select menu showing the titles after the first placed: slot object n
 // (thumbID n) shows title placed + n, its name or its picture, and a slot past the last title is
-// emptied. The number of titles the page shows.
+// emptied. The highest slot it fills: the number of titles the next page moves on by.
 int32_t fillTitlePage(clsMenu& page, const clsObjectArray<clsTitle>& titles, int32_t placed)
 {
     int32_t highest = 0;

@@ -76,8 +76,8 @@ void clsSubFile::convertToFPS(float newFPS)
         throw runTimeError(vbErrors::divisionByZero);
     const float factor = newFPS / FPS_;
     for (clsSubBlock& block : blocks_) {
-        block.startFrame = CLng(Variant(static_cast<double>(factor) * block.startFrame));
-        block.endFrame = CLng(Variant(static_cast<double>(factor) * block.endFrame));
+        block.startFrame = toLong(static_cast<double>(factor) * block.startFrame);
+        block.endFrame = toLong(static_cast<double>(factor) * block.endFrame);
     }
     FPS_ = newFPS;
 }
