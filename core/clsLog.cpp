@@ -8,7 +8,7 @@ void clsLog::Start(const QString& fileName, bool timeStamps, bool unicode)
     logFile_ = std::make_unique<clsTextFile>();
     // The program's own logs are written in the system code page, UTF-8.
     if (!logFile_->fileCreate(fileName, 0, codePage::utf8))
-        throw clsError(-1, QStringLiteral("clsLog"), QStringLiteral("Unable to create text file."));
+        throw clsError(-1, QStringLiteral("clsLog"), QStringLiteral("Unable to create text file. ") + fileName);
     fileName_ = fileName;
     timeStamps_ = timeStamps;
     unicode_ = unicode;

@@ -7,7 +7,7 @@
 // (NUL characters as blanks) and CR LF. The file is emptied when the log starts and stays open.
 class clsLog {
 public:
-    // Raises -1 / "clsLog" / "Unable to create text file." when the file cannot be created.
+    // Raises -1 / "clsLog" / "Unable to create text file. <fileName>" when the file cannot be created.
     void Start(const QString& fileName, bool timeStamps, bool unicode);
     void Add(const QString& text, int indent = 0);
     const QString& fileName() const { return fileName_; }

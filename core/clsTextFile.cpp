@@ -62,7 +62,7 @@ bool clsTextFile::fileCreate(const QString& fileName, int textEncoding, int cp)
 {
     fileClose();
     auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!modUtil::createNew(*file))
         return false;
     if (textEncoding == 1 && file->write("\xFF\xFE", 2) != 2)
         return false;

@@ -1,6 +1,7 @@
 #include "core/modMain.h"
 #include "core/clsLog.h"
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstring>
 
 QString quoteChar = QStringLiteral("\"");
@@ -31,4 +32,12 @@ void handleTerminationSignal(int signal)
                      0);
     childKillRequested = true;
     QCoreApplication::exit(0);
+}
+
+void reportUnattended(const QString& line)
+{
+    if (mainLog)
+        mainLog->Add(line, 0);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
 }

@@ -26,6 +26,10 @@ void handleTerminationSignal(int signal);
 
 extern std::unique_ptr<clsLog> mainLog;
 
+// A line that an unattended run owes whoever started it (why the run failed, what it could not
+// load): no window shows it, so it goes to the main log and to standard error.
+void reportUnattended(const QString& line);
+
 // The data dictionaries beside the program (data/*.txt), loaded at start-up.
 extern std::shared_ptr<Dictionary> langCodes;
 extern std::shared_ptr<Dictionary> countries;

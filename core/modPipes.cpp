@@ -2,6 +2,7 @@
 #include "core/clsDebug.h"
 #include "core/clsError.h"
 #include "core/modMain.h"
+#include "core/modUtilTools.h"
 #include "platform/process.h"
 #include "platform/terminationSignals.h"
 #include <QCoreApplication>
@@ -181,7 +182,7 @@ bool runPiped(const QString& exePath, const QStringList& args, const QString& lo
         tool.terminateGroup();
         throw fileAccessError(logPath);
     };
-    if (!toolLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!modUtil::createNew(toolLog, QIODevice::Unbuffered))
         failLog();
     const QByteArray firstLine = command.toUtf8() + "\r\n";
     if (toolLog.write(firstLine) != firstLine.size())

@@ -1,6 +1,7 @@
 #include "core/modUtilTools.h"
 #include "core/clsError.h"
 #include "core/clsLog.h"
+#include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "core/modPipes.h"
 #include "core/modShellEx.h"
@@ -236,7 +237,7 @@ void deleteFile(const QString& path)
             throw runTimeError(vbErrors::fileNotFound);
         for (const QString& match : matches)
             removeOrRaise(match);
-    } else if (info.isFile()) {
+    } else if (info.isFile() || info.isSymLink()) {
         removeOrRaise(path);
     } else {
         logLine(QStringLiteral("File does not exist."), 1);
@@ -245,26 +246,17 @@ void deleteFile(const QString& path)
 
 bool cleanOutputFolder(const QString& folderPath)
 {
-    // The names an encoding run writes into its destination folder (modEncode's destinationFiles)
-    // that carry one of the program's own extensions; <n> stands for a number.
-    static const QRegularExpression runFiles(QRegularExpression::anchoredPattern(QStringLiteral(
-        "vorlan\\.log|errorlog\\.txt|dvdauthor\\.(xml|txt)|dvd\\.iso|pulldown\\.m2v|mkvextract\\.txt|bmp2png\\.txt"
-        "|\\d+\\.\\d+\\.m2v|\\d+\\.\\d+(\\.\\d+(_fixed)?)?\\.ac3"
-        "|spumux_title\\d+_sub\\d+\\.(xml|txt)|mplex_title\\d+\\.txt|pulldown_title\\d+\\.txt"
-        "|ffmpeg_video_title\\d+_source\\d+\\.txt|ffmpeg_audio_title\\d+_track\\d+_source\\d+\\.txt"
-        "|(rootmenu_|titlemenu|ffmpeg_menu|mplex_menu|spumux_menu)[^/]*\\.(m2v|txt|log|xml|ac3)")));
     static const QRegularExpression discFiles(
         QRegularExpression::anchoredPattern(QStringLiteral("[^/]*\\.(IFO|BUP|VOB)")));
-    const auto clean = [](const QString& folder, const QRegularExpression& names) {
-        const QFileInfo info(folder);
-        // A link is a name in the folder, never a way into another one.
-        if (!info.exists() || info.isSymLink() || !info.isDir())
-            return true;
+    // A link at a name of the run is removed itself, so the run creates its file anew there and
+    // never writes through it; whatever it names stays.
+    const auto removeLink = [](const QString& path) { return !QFileInfo(path).isSymLink() || QFile::remove(path); };
+    const auto clean = [](const QString& folder, const auto& isRunName) {
         const QDir dir(folder);
         if (!dir.isReadable())
             return false;
-        for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
-            if (names.match(entry.fileName()).hasMatch() && !QFile::remove(entry.filePath()))
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (isRunName(entry.fileName()) && !QFile::remove(entry.filePath()))
                 return false;
         return true;
     };
@@ -273,8 +265,29 @@ bool cleanOutputFolder(const QString& folderPath)
         return true;
     if (folder.isSymLink())
         return false;
-    return clean(folderPath, runFiles) && (QFileInfo(folderPath + QStringLiteral("/dvd")).isSymLink() ||
-                                           clean(folderPath + QStringLiteral("/dvd/VIDEO_TS"), discFiles));
+    if (!clean(folderPath, modDestinationFiles::isRunFile))
+        return false;
+    const QString dvd = folderPath + QStringLiteral("/dvd"), videoTs = dvd + QStringLiteral("/VIDEO_TS");
+    if (!removeLink(dvd))
+        return false;
+    if (!QFileInfo(dvd).isDir())
+        return true;
+    if (!removeLink(videoTs))
+        return false;
+    return !QFileInfo(videoTs).isDir() ||
+           clean(videoTs, [](const QString& name) { return discFiles.match(name).hasMatch(); });
+}
+
+bool createNew(QFile& file, QIODevice::OpenMode mode)
+{
+    // Only a file or a link is ours to replace: a device, a pipe or a folder at the name stays,
+    // and the open below refuses it.
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(QFile::encodeName(file.fileName()).toStdString(), error).type();
+    if ((type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink) &&
+        !QFile::remove(file.fileName()))
+        return false;
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | mode);
 }
 
 bool createFolderPath(const QString& folderPath)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Dictionary.h"
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <memory>
@@ -41,11 +42,17 @@ bool unzipFile(const QString& archivePath, const QString& folderPath, const QReg
 // cannot be deleted 70.
 void deleteFile(const QString& path);
 // Empties a destination folder of what an earlier encoding run wrote there, and of nothing else:
-// the run's own file names with the program's extensions (m2v txt log xml vob ifo bup iso ac3 mds
-// bat) in the folder, and the IFO, BUP and VOB files of its dvd/VIDEO_TS. A user's files, other
-// folders and whatever a link names stay; no link is followed. True for a folder that does not
-// exist; false when anything could not be deleted (which stops the clean-up).
+// exactly the names of modDestinationFiles in the folder, and the IFO, BUP and VOB files of its
+// dvd/VIDEO_TS. A link at one of these names (dvd and dvd/VIDEO_TS included) is removed itself,
+// never followed: what it names stays. A user's files and other folders stay. True for a folder
+// that does not exist; false when anything could not be deleted (which stops the clean-up).
 bool cleanOutputFolder(const QString& folderPath);
+// Opens the file as a new one for writing (mode is added to WriteOnly): a file or a link at its name
+// is removed first (a link itself, never what it names), and the open creates the file and refuses
+// a name that exists by then, a link included. So nothing is ever written through a link. Anything
+// else at the name (a device, a pipe, a folder) is left alone and refused. False when the old
+// entry cannot be removed or the file cannot be created.
+bool createNew(QFile& file, QIODevice::OpenMode mode = {});
 // Creates every missing level of the folder path; false when one cannot be made.
 bool createFolderPath(const QString& folderPath);
 

@@ -142,6 +142,8 @@ void failurePath(const QString& message)
     modPower::keepAwake(false);
     if (!unattended)
         frmEncodeError::Display(message);
+    else if (!message.isEmpty())
+        reportUnattended(message);
 }
 
 }

@@ -114,9 +114,13 @@ void encodeSource(int32_t t, int32_t k, int32_t s)
     line.streamIndex = CLng(S->Item(QStringLiteral("Index")));
     line.bitRate = track.targetBitrate();
     line.channels = track.targetChannels();
-    line.copy = S->Item(QStringLiteral("Compression")).toText() == u"ac3" &&
-                CLng(S->Item(QStringLiteral("sampleRate"))) == 48000 &&
-                CLng(S->Item(QStringLiteral("Channels"))) == line.channels && project->volumeMod == 100;
+    line.copy = track.copies(*S);
+    const int32_t sourceRate = CLng(S->Item(QStringLiteral("bitRate")));
+    if (S->Item(QStringLiteral("Compression")).toText() == u"ac3" && sourceRate > clsAudioTrack::maxBitrate)
+        encodeLog->Add(QStringLiteral("The source's AC-3 at ") + QString::number(sourceRate) +
+                           QStringLiteral(" Kbit/s is over DVD-Video's limit of ") +
+                           QString::number(clsAudioTrack::maxBitrate) + QStringLiteral(" Kbit/s"),
+                       2);
     if (!line.copy)
         encodeLog->Add(QStringLiteral("Recompressing to ") + QString::number(line.bitRate) + QStringLiteral(" Kbit/s with ") +
                            QString::number(line.channels) + QStringLiteral(" channel(s)"),

@@ -124,7 +124,8 @@ void AuthorDVD()
     const QString xmlPath = d + QStringLiteral("/dvdauthor.xml");
     {
         clsTextFile xml;
-        xml.fileCreate(xmlPath, 0, 65001);
+        if (!xml.fileCreate(xmlPath, 0, 65001))
+            notAuthored(QStringLiteral("The file ") + xmlPath + QStringLiteral(" could not be written."));
         xml.writeText(modAuthorDVD::xmlHead(d), false);
         logLine(QStringLiteral("Generating author information"));
         xml.writeText(project->generateAuthorData(), false);

@@ -2,6 +2,7 @@
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
+#include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "core/modStrings.h"
 #include "core/modUtil.h"
@@ -129,7 +130,7 @@ void writeErrorLog()
     add(logText);
 
     for (const QFileInfo& file : destinationFilesNow(D)) {
-        if (!file.fileName().right(4).toLower().endsWith(u".txt") || file.fileName() == u"errorlog.txt")
+        if (!modDestinationFiles::isRunLog(file.fileName()) || file.fileName() == u"errorlog.txt")
             continue;
         add(QStringLiteral("*** ") + file.fileName());
         add(logTail(file.filePath()));

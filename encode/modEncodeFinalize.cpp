@@ -121,8 +121,11 @@ void buildImage(const QString& label)
                 QStringLiteral("genisoimage_isobuild.txt"));
     if (abortRequested)
         return;
-    if (status != 0 || !QFileInfo(iso).isFile())
+    if (status != 0 || !QFileInfo(iso).isFile()) {
+        // A cut image must never be burned in its place later.
+        QFile::remove(iso);
         fail(QStringLiteral("ISO image was not created."));
+    }
 }
 
 // The device node of the drive the project names, as the drive list shows it.

@@ -62,8 +62,11 @@ QString inputFault(int titleNumber, const QString& video, const QStringList& tra
 QStringList mplexArguments(const QString& output, const QString& video, const QStringList& tracks)
 {
     // -M: an end code inside a copied source does not split the output into several files.
+    // -R 8: eight picture times of run-in fill the decoder's whole video buffer before the first
+    // picture is due. mplex's own run-in is too short for the large first picture of a grainy or
+    // detailed source, which then arrives late (an under-run, and mplex fails).
     return QStringList{QStringLiteral("-f"), QStringLiteral("8"), QStringLiteral("-M"), QStringLiteral("--vbr"),
-                       QStringLiteral("-o"), output, video} +
+                       QStringLiteral("-R"), QStringLiteral("8"), QStringLiteral("-o"), output, video} +
            tracks;
 }
 
@@ -111,18 +114,25 @@ void logLine(const QString& text, int indent) { encodeLog->Add(text, indent); }
 // join, which fits the tracks to them. Empty in an audio-only run; the audio join clears it.
 std::map<int, std::vector<qint64>> videoPartPictures;
 
+// The picture counts of the title's video parts; none in an audio-only run.
+const std::vector<qint64>* partPictures(int t)
+{
+    const auto pictures = videoPartPictures.find(t);
+    return project->AudioEncodeOnly || pictures == videoPartPictures.end() ? nullptr : &pictures->second;
+}
+
 // Why the track's parts are joined as written; empty when they are fitted to the video parts.
 QString unfittedReason(int t, const clsTitle& title, const clsAudioTrack& track)
 {
-    const auto pictures = videoPartPictures.find(t);
-    if (project->AudioEncodeOnly || pictures == videoPartPictures.end())
+    const std::vector<qint64>* pictures = partPictures(t);
+    if (!pictures)
         return QStringLiteral("no video parts were joined");
     if (track.Sources.Count() != title.Videos.Count())
         return QStringLiteral("its parts do not pair with the title's videos");
     for (int s = 0; s < track.Sources.Count(); ++s) {
         if (track.Sources.Item(s)->Source->fileName() != title.Videos.Item(s)->Source->fileName())
             return QStringLiteral("its part ") + num(s) + QStringLiteral(" does not come from video ") + num(s);
-        if (pictures->second[size_t(s)] < 0)
+        if ((*pictures)[size_t(s)] < 0)
             return QStringLiteral("video ") + num(s) + QStringLiteral(" is not readable");
     }
     return {};
@@ -156,6 +166,31 @@ void appendOrRaise(const QString& part, const QString& first, qint64 length, con
         throw clsError(-1, source, QStringLiteral("Could not append ") + part + QStringLiteral(" to ") + first + u'.');
 }
 
+// Cuts or pads what file holds from byte start on, the frames, to wanted frames: cut at a frame
+// boundary, or followed by silence made in the format of formatSource. Logs the change under the
+// label. False after an abort.
+bool fitFrames(int t, int k, int s, const QString& file, qint64 start, const std::vector<modElementaryStreams::ac3Frame>& frames,
+               qint64 wanted, const QString& formatSource, const QString& label)
+{
+    const qint64 change = wanted - qint64(frames.size());
+    const qint64 ms = qRound64(change * modElementaryStreams::ac3FrameSeconds(frames.front().sampleRate) * 1000);
+    logLine(label + QStringLiteral(": ") + (ms >= 0 ? QStringLiteral("+") : QString()) + num(ms) + QStringLiteral(" ms"), 4);
+    if (change < 0) {
+        qint64 length = start;
+        for (qint64 i = 0; i < wanted; ++i)
+            length += frames[size_t(i)].size;
+        if (!QFile(file).resize(length))
+            throw clsError(-1, joinAudioSource, QStringLiteral("Could not cut ") + file + u'.');
+    } else if (change > 0) {
+        const QString silence = makeSilence(t, k, s, formatSource, change, frames.front().bitRate);
+        if (silence.isEmpty())
+            return false;
+        appendOrRaise(silence, file, -1, joinAudioSource);
+        modUtil::deleteFile(silence);
+    }
+    return true;
+}
+
 // Joins the track's parts into its first file, each fitted to its video part when the plan has a
 // frame count for it. False after an abort.
 bool joinTrack(int t, int k, const clsAudioTrack& track, const std::vector<qint64>& fitted,
@@ -164,39 +199,40 @@ bool joinTrack(int t, int k, const clsAudioTrack& track, const std::vector<qint6
     const QString first = modStrings::audioFileName(t, k, 0);
     for (int s = 0; s < track.Sources.Count(); ++s) {
         const QString part = modStrings::audioFileName(t, k, s);
-        qint64 length = -1; // the whole part
-        QString silence;
-        if (!fitted.empty()) {
-            const auto& partFrames = frames[size_t(s)];
-            const qint64 change = fitted[size_t(s)] - qint64(partFrames.size());
-            const qint64 ms = qRound64(change * modElementaryStreams::ac3FrameSeconds(partFrames.front().sampleRate) * 1000);
-            logLine(QStringLiteral("Fitted source ") + num(s) + QStringLiteral(": ") + (ms >= 0 ? QStringLiteral("+") : QString()) +
-                        num(ms) + QStringLiteral(" ms"),
-                    4);
-            if (change < 0) {
-                length = 0;
-                for (qint64 i = 0; i < fitted[size_t(s)]; ++i)
-                    length += partFrames[size_t(i)].size;
-            } else if (change > 0) {
-                silence = makeSilence(t, k, s, part, change, partFrames.front().bitRate);
-                if (silence.isEmpty())
-                    return false;
-            }
-        }
-        if (s == 0) {
-            if (length >= 0 && !QFile(first).resize(length))
-                throw clsError(-1, joinAudioSource, QStringLiteral("Could not cut ") + first + u'.');
-        } else {
-            appendOrRaise(part, first, length, joinAudioSource);
-        }
-        if (!silence.isEmpty()) {
-            appendOrRaise(silence, first, -1, joinAudioSource);
-            modUtil::deleteFile(silence);
-        }
+        const qint64 start = s == 0 ? 0 : QFileInfo(first).size();
+        if (s > 0)
+            appendOrRaise(part, first, -1, joinAudioSource);
+        if (!fitted.empty() &&
+            !fitFrames(t, k, s, first, start, frames[size_t(s)], fitted[size_t(s)], part, QStringLiteral("Fitted source ") + num(s)))
+            return false;
         if (s > 0 && !project->keepFiles)
             modUtil::deleteFile(part);
     }
     return true;
+}
+
+// A track joined as written still ends with the title's video: its file is cut or padded at the
+// end. It comes from another file than the picture, so ffmpeg's -shortest did not stop it there.
+// False after an abort.
+bool fitTrack(int t, int k, const std::vector<qint64>& partPictures, double rate)
+{
+    const QString file = modStrings::audioFileName(t, k, 0);
+    qint64 pictures = 0;
+    for (const qint64 part : partPictures) {
+        if (part < 0) {
+            logLine(QStringLiteral("Not fitted: a video part is not readable"), 4);
+            return true;
+        }
+        pictures += part;
+    }
+    const auto frames = modElementaryStreams::readAc3Frames(file);
+    if (!frames || frames->empty()) {
+        logLine(QStringLiteral("Not fitted: the track is not readable AC-3"), 4);
+        return true;
+    }
+    const qint64 wanted =
+        modMuxStreams::fittedFrameCounts({pictures}, rate, frames->front().sampleRate, {qint64(frames->size())}).front();
+    return fitFrames(t, k, 0, file, 0, *frames, wanted, file, QStringLiteral("Fitted to the title's video"));
 }
 
 }
@@ -260,14 +296,15 @@ void joinAudioSources()
                     frames.push_back(std::move(*partFrames));
                 }
             }
+            const double rate = modMuxStreams::exactRate(title->encodeInfo()->Item(QStringLiteral("FPS")).toSingle());
             std::vector<qint64> fitted;
             if (reason.isEmpty())
-                fitted = modMuxStreams::fittedFrameCounts(videoPartPictures[t],
-                                                          modMuxStreams::exactRate(title->encodeInfo()->Item(QStringLiteral("FPS")).toSingle()),
-                                                          frames.front().front().sampleRate, counts);
+                fitted = modMuxStreams::fittedFrameCounts(*partPictures(t), rate, frames.front().front().sampleRate, counts);
             else
                 logLine(QStringLiteral("Joined as written: ") + reason, 4);
             if (!joinTrack(t, k, *track, fitted, frames))
+                return;
+            if (!reason.isEmpty() && partPictures(t) && !fitTrack(t, k, *partPictures(t), rate))
                 return;
             modStageFiles::moveOver(modStrings::audioFileName(t, k, 0), modStrings::audioFileName(t, k, -1), joinAudioSource);
         }

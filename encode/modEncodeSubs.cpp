@@ -17,6 +17,7 @@
 #include "render/modRenderSub.h"
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace modMuxSubs {
 
@@ -39,8 +40,11 @@ QString xmlEntry(int titleNumber, int subNumber, int entryNumber, float startTim
 {
     const QString image = QStringLiteral("spu") + QString::number(titleNumber) + u'_' + QString::number(subNumber) + u'_' +
                           QString::number(entryNumber) + QStringLiteral(".png");
-    return QStringLiteral("<spu ") + attribute(QStringLiteral("start"), modStrings::timeCodeText(startTime)) +
-           attribute(QStringLiteral("end"), modStrings::timeCodeText(endTime)) + attribute(QStringLiteral("image"), image) +
+    // A subtitle file may place a block before the title starts; the multiplexer takes no time
+    // before zero.
+    const auto time = [](float seconds) { return modStrings::timeCodeText(std::max(seconds, 0.0f)); };
+    return QStringLiteral("<spu ") + attribute(QStringLiteral("start"), time(startTime)) +
+           attribute(QStringLiteral("end"), time(endTime)) + attribute(QStringLiteral("image"), image) +
            attribute(QStringLiteral("xoffset"), QString::number(x)) + attribute(QStringLiteral("yoffset"), QString::number(y)) +
            QStringLiteral("/>") + lineEnd;
 }
@@ -104,7 +108,9 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
     frmProgress::setStatus(QStringLiteral("Title ") + num(t + 1) + QStringLiteral(" of ") + num(project->Titles.Count()) +
                            QStringLiteral(", subtitle ") + num(s + 1) + QStringLiteral(" of ") + num(subCount));
     clsTextFile xml;
-    xml.fileCreate(d + u'/' + name + QStringLiteral(".xml"), 0, 65001);
+    const QString xmlPath = d + u'/' + name + QStringLiteral(".xml");
+    if (!xml.fileCreate(xmlPath, 0, 65001))
+        notAdded(QStringLiteral("The file ") + xmlPath + QStringLiteral(" could not be written."));
     xml.writeText(modMuxSubs::xmlHead(), false);
 
     logLine(QStringLiteral("Source: ") + subtitle.fileName, 2);
@@ -142,7 +148,9 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
     for (int i = 0; i < entries && !abortRequested; ++i) {
         const QString picture = base + num(i) + QStringLiteral(".png");
         modStageFiles::removeStale(picture, subsSource);
-        if (!modUtil::convertBmpToPng(base + num(i) + QStringLiteral(".bmp"), picture, subtitle.transBack - 1, false))
+        // An abort ends the converter too: its missing picture is no failure.
+        if (!modUtil::convertBmpToPng(base + num(i) + QStringLiteral(".bmp"), picture, subtitle.transBack - 1, false) &&
+            !abortRequested)
             notAdded(QStringLiteral("The picture ") + picture + QStringLiteral(" was not made."));
         frmProgress::prgBar().setValue(i);
     }

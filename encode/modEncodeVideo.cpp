@@ -3,6 +3,7 @@
 #include "core/modConvert.h"
 #include "core/modPipes.h"
 #include "core/modStrings.h"
+#include "encode/modElementaryStreams.h"
 #include "encode/modEncode.h"
 #include "encode/modEncodeMedia.h"
 #include "encode/modEncodeStages.h"
@@ -28,9 +29,24 @@ int32_t sameFileAudio(const clsTitle& title, const QString& fileName)
     return -1;
 }
 
+// The pictures of the title's sources before source v: the place in the title where the pulldown
+// cadence of source v goes on, so that the field order runs on unbroken once the sources are joined.
+qint64 picturesBefore(int32_t t, int32_t v)
+{
+    qint64 pictures = 0;
+    for (int32_t before = 0; before < v; ++before) {
+        const qint64 count = modElementaryStreams::countPictures(modStrings::videoFileName(t, before));
+        if (count < 0)
+            throw runTimeError(vbErrors::pathFileAccess);
+        pictures += count;
+    }
+    return pictures;
+}
+
 // Flags a finished 23.976 stream for 2:3 pulldown with our pulldown tool, which writes
-// D/pulldown.m2v; that file then takes the stream's name.
-void applyPulldown(const QString& output, int32_t titleNumber, double targetFPS, float duration)
+// D/pulldown.m2v; that file then takes the stream's name. A source after the title's first goes on
+// with the cadence where the sources before it end.
+void applyPulldown(const QString& output, int32_t titleNumber, int32_t sourceNumber, double targetFPS, float duration)
 {
     const QString D = project->destinationDir;
     encodeLog->Add(QStringLiteral("Applying 2:3 pulldown"), 2);
@@ -42,7 +58,9 @@ void applyPulldown(const QString& output, int32_t titleNumber, double targetFPS,
     // The flagged stream still holds the encoded pictures, at the target rate.
     pulldownFrameCount = CLng(targetFPS * duration);
     const QString flagged = D + QStringLiteral("/pulldown.m2v");
-    const QStringList args{output, flagged};
+    QStringList args{output, flagged};
+    if (sourceNumber > 0)
+        args << QString::number(picturesBefore(titleNumber, sourceNumber));
     encodeLog->Add(modPipes::commandText(QString(), args).trimmed(), 2);
     const QString toolLog = D + QStringLiteral("/pulldown_title") + QString::number(titleNumber) + QStringLiteral(".txt");
     int status = -1;
@@ -153,7 +171,7 @@ void encodeSource(int32_t t, int32_t v)
     if (project->PSNR == 1)
         encodeLog->Add(QStringLiteral("Average PSNR: ") + localNumberText(lastPSNR) + QStringLiteral(" dB"), 2);
     if (pulldown)
-        applyPulldown(O, t, line.targetFPS, duration);
+        applyPulldown(O, t, v, line.targetFPS, duration);
     endVideoStream(O);
 }
 

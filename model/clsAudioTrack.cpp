@@ -8,7 +8,6 @@
 namespace {
 // AC-3, the DVD's audio, holds 5.1 at most.
 constexpr int32_t maxChannels = 6;
-constexpr int32_t maxBitrate = 448;
 }
 
 float clsAudioTrack::Duration() const
@@ -68,11 +67,9 @@ int32_t clsAudioTrack::targetBitrate() const
         return 0;
     const int32_t c = targetChannels();
     const auto info = Sources.Item(0)->streamInfo();
-    // An AC-3 stream that needs no change is copied at its own rate, whatever that is.
-    if (project->volumeMod == 100 && c == CLng(info->Item(QStringLiteral("Channels"))) &&
-        CLng(info->Item(QStringLiteral("sampleRate"))) == 48000 &&
-        info->Item(QStringLiteral("Compression")).toText() == QStringLiteral("ac3"))
-        return CLng(info->Item(QStringLiteral("bitRate")));
+    // An AC-3 stream that needs no change is copied at its own rate, up to DVD-Video's limit.
+    if (fitsAsItIs(*info))
+        return std::min(CLng(info->Item(QStringLiteral("bitRate"))), maxBitrate);
     int32_t rate = 0;
     if (project->audioBitRate != 0) {
         static constexpr int32_t fixedRates[] = {64, 128, 256, 384, 448};
@@ -88,6 +85,18 @@ int32_t clsAudioTrack::targetBitrate() const
         }
     }
     return std::min(rate, maxBitrate);
+}
+
+bool clsAudioTrack::fitsAsItIs(const Dictionary& streamInfo) const
+{
+    return project->volumeMod == 100 && streamInfo.Item(QStringLiteral("Compression")).toText() == QStringLiteral("ac3") &&
+           CLng(streamInfo.Item(QStringLiteral("sampleRate"))) == 48000 &&
+           CLng(streamInfo.Item(QStringLiteral("Channels"))) == targetChannels();
+}
+
+bool clsAudioTrack::copies(const Dictionary& streamInfo) const
+{
+    return fitsAsItIs(streamInfo) && CLng(streamInfo.Item(QStringLiteral("bitRate"))) <= maxBitrate;
 }
 
 std::shared_ptr<clsAudio> clsAudioTrack::addSource(const std::shared_ptr<clsSource>& Source, int32_t Stream)

@@ -23,8 +23,15 @@ public:
     // Restores the track; the parts that cannot be restored are left out. False when no part was
     // restored: the track is then of no use.
     bool unSerialize(const std::shared_ptr<Dictionary>& myDict);
-    // kbit/s at which the track is encoded, or copied; 0 without parts.
+    // DVD-Video's highest AC-3 rate, kbit/s.
+    static constexpr int32_t maxBitrate = 448;
+
+    // kbit/s at which the track is encoded, or copied; 0 without parts. An AC-3 track that would be
+    // copied but is faster than maxBitrate is encoded at maxBitrate.
     int32_t targetBitrate() const;
+    // Whether a part with this streamInfo goes onto the disc as it is: AC-3 at 48 kHz with the
+    // track's channels, at no more than maxBitrate, with the project's volume unchanged.
+    bool copies(const Dictionary& streamInfo) const;
     // Channels of the encoded track, at most 6 (AC-3 holds 5.1 at most); 0 without parts.
     int32_t targetChannels() const;
     // Appends a part for the stream; none when it cannot be opened, or after a message when a stream
@@ -32,4 +39,8 @@ public:
     std::shared_ptr<clsAudio> addSource(const std::shared_ptr<clsSource>& Source, int32_t Stream);
     // KB of the track at its target rate.
     int32_t encodedSize() const;
+
+private:
+    // AC-3 at 48 kHz with the track's channels and the volume unchanged: copied, unless too fast.
+    bool fitsAsItIs(const Dictionary& streamInfo) const;
 };

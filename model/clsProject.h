@@ -4,6 +4,7 @@
 #include "model/clsSource.h"
 #include "model/clsTitle.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -122,6 +123,12 @@ public:
     // changed then). False when the file does not exist (after a message), is no project archive or
     // is damaged: the open project is then as it was.
     bool unSerialize(const QString& myFileName);
+    // What the last load named but could not restore: one line for each title, audio track and
+    // subtitle it left out, as the message shown for it says it. An unattended run encodes no
+    // project that lost any.
+    QStringList droppedItems;
+    // Shows the message of an item the load leaves out, and records it in droppedItems.
+    void dropItem(const QString& message);
 
 private:
     // Counts each cached source's uses by the titles into its refCount, just before a save.

@@ -1,6 +1,7 @@
 #include "model/clsSubtitle.h"
 #include "core/modConvert.h"
 #include "core/modMessages.h"
+#include "model/clsProject.h"
 #include "model/modModel.h"
 #include "model/modSettings.h"
 
@@ -84,8 +85,8 @@ bool clsSubtitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
     Language = CLng(item("Language"));
     fileFormat = CStr(item("fileFormat"));
     frameBased = CByte(item("frameBased"));
-    if (modModel::fileExists(fileName))
+    if (modModel::loadableFile(fileName))
         return true;
-    frmDialog::Display(QStringLiteral("Unable to find the subtitle file ") + fileName + u'.', 33);
+    project->dropItem(QStringLiteral("Unable to find the subtitle file ") + fileName + u'.');
     return false;
 }

@@ -33,14 +33,21 @@ std::shared_ptr<Dictionary> blockOf(const QString& key, int32_t count, const aut
     return block;
 }
 
-// Each record of a nested block restored into a new T, appended to list when it restores.
-template <class T> void readBlock(const Variant& block, clsObjectArray<T>& list)
+// Each record of a nested block restored into a new T, appended to list when it restores. The
+// 1-based positions of the records that did not restore.
+template <class T> QList<int32_t> readBlock(const Variant& block, clsObjectArray<T>& list)
 {
+    QList<int32_t> dropped;
+    int32_t position = 0;
     for (const auto& entry : modModel::entriesOf(block)) {
+        ++position;
         auto item = std::make_shared<T>();
         if (item->unSerialize(modModel::recordOf(entry.second)))
             list.Add(item);
+        else
+            dropped << position;
     }
+    return dropped;
 }
 
 } // namespace
@@ -109,7 +116,10 @@ bool clsTitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
     readBlock(item("Videos"), Videos);
     if (Videos.Count() == 0)
         return false;
-    readBlock(item("audioTracks"), audioTracks);
+    // A track whose sources are all gone says so; a subtitle says so itself.
+    for (const int32_t track : readBlock(item("audioTracks"), audioTracks))
+        project->dropItem(QStringLiteral("Audio track ") + QString::number(track) + QStringLiteral(" of title \"") + Name +
+                          QStringLiteral("\" could not be added."));
     readBlock(item("Subtitles"), Subtitles);
     return true;
 }

@@ -9,6 +9,13 @@
 // Small helpers that the classes of the project model share.
 namespace modModel {
 
+// Whether a file that a loaded project names can still be used: a regular file that can be read.
+inline bool loadableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
 // Whether a file (not a folder) is at path.
 inline bool fileExists(const QString& path)
 {

@@ -247,6 +247,12 @@ bool clsProject::Serialize(const QString& myFileName)
     return true;
 }
 
+void clsProject::dropItem(const QString& message)
+{
+    frmDialog::Display(message, 33);
+    droppedItems << message;
+}
+
 bool clsProject::unSerialize(const QString& myFileName)
 {
     if (!QFileInfo::exists(myFileName)) {
@@ -254,6 +260,7 @@ bool clsProject::unSerialize(const QString& myFileName)
         return false;
     }
     const QString path = QFileInfo(myFileName).absoluteFilePath();
+    droppedItems.clear();
     QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
     if (!work.isValid() || !modUtil::unzipFile(path, work.path(), projectMembers))
         return false;
@@ -322,7 +329,7 @@ bool clsProject::unSerialize(const QString& myFileName)
         // Second pass: the sources whose files are gone leave the cache, with one message each.
         Dictionary present;
         for (const auto& [key, value] : sourceCache.entries()) {
-            if (QFileInfo::exists(key))
+            if (modModel::loadableFile(key))
                 present.Add(key, value);
             else
                 frmDialog::Display(QStringLiteral("The file ") + key +
@@ -341,7 +348,7 @@ bool clsProject::unSerialize(const QString& myFileName)
             if (title->unSerialize(modModel::recordOf(entry.second)))
                 Titles.Add(title);
             else
-                frmDialog::Display(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."), 33);
+                dropItem(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."));
             ++i;
         }
     } catch (const clsError& error) {

@@ -95,7 +95,7 @@ QString writeButtonsXML(const clsMenu& menu, const menuFiles& m)
         if (letterbox && !m.wide)
             continue;
         QFile xml(m.file(letterbox ? QStringLiteral("l.xml") : QStringLiteral(".xml")));
-        if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (modUtil::createNew(xml))
             xml.write(menu.generateButtonsXML(m.B, m.Index, letterbox).toUtf8());
     }
     return QString();

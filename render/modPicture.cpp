@@ -1,5 +1,6 @@
 #include "render/modPicture.h"
 #include "core/clsError.h"
+#include "core/modUtilTools.h"
 #include "render/gdiDrawing.h"
 #include "render/modGDI.h"
 #include <QFile>
@@ -105,7 +106,7 @@ bool SavePicture(const QImage& picture, const QString& fileName)
     }
 
     QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return modUtil::createNew(file) && file.write(bytes) == bytes.size();
 }
 
 }

@@ -39,7 +39,7 @@ for run in 1 2 3; do
     start=$(date +%s.%N)
     cat "$work/1.m2v" >> "$bare/v.m2v"
     cat "$work/1.ac3" >> "$bare/a.ac3"
-    mplex -f 8 -M --vbr -o "$bare/title0.mpg" "$bare/v.m2v" "$bare/a.ac3" > "$bare/mplex.txt" 2>&1
+    mplex -f 8 -M --vbr -R 8 -o "$bare/title0.mpg" "$bare/v.m2v" "$bare/a.ac3" > "$bare/mplex.txt" 2>&1
     VIDEO_FORMAT=PAL dvdauthor -x "$work/dvdauthor.xml" > "$bare/dvdauthor.txt" 2>&1
     end=$(date +%s.%N)
     t=$(echo "$end - $start" | bc -l)

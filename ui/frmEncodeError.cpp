@@ -1,6 +1,7 @@
 #include "ui/frmEncodeError.h"
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
+#include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "model/clsProject.h"
 #include <QApplication>
@@ -81,7 +82,7 @@ void Window::Setup(const QString& error)
     // The real names: on a case-sensitive disk a name changed in case loads nothing.
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& file : files)
-        if (file.suffix().toLower() == u"txt")
+        if (modDestinationFiles::isRunLog(file.fileName()))
             cmbLogs->addItem(file.fileName());
     if (cmbLogs->count() == 0)
         return;

@@ -9,6 +9,7 @@
 #include "core/clsError.h"
 #include "core/clsFilterList.h"
 #include "core/clsLog.h"
+#include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include "core/modShellEx.h"
@@ -17,6 +18,7 @@
 #include "core/modUtilTools.h"
 #include "encode/modEncode.h"
 #include "platform/diskSpace.h"
+#include "platform/fileLock.h"
 #include "model/clsProject.h"
 #include "render/clsSubFile.h"
 #include "render/modSubFacts.h"
@@ -798,7 +800,19 @@ void Window::startEncode()
             return;
         encodeWarnings += QStringLiteral("DVDDiscFull | ");
     }
-    if (QFileInfo(D()).isDir()) {
+    // One run per destination: its lock, held through the clean-up and the whole run, is taken
+    // before the folder is touched; a folder made below is locked as soon as it exists.
+    fileLock destinationLock;
+    const auto lockDestination = [&] {
+        if (destinationLock.acquire(D() + u'/' + modDestinationFiles::lockFileName()) != fileLock::state::busy)
+            return true;
+        frmDialog::Display(QStringLiteral("The destination folder ") + D() + QStringLiteral(" is in use by another run."), 0x21);
+        return false;
+    };
+    const bool existed = QFileInfo(D()).isDir();
+    if (existed && !lockDestination())
+        return;
+    if (existed) {
         if (!unattended &&
             frmDialog::Display(QStringLiteral("WARNING!\r\n\r\nThe destination folder (") + D() +
                                    QStringLiteral(") already exists. If you continue the destination folder's contents will be DELETED. Are you sure you want to continue?"),
@@ -812,6 +826,8 @@ void Window::startEncode()
         frmDialog::Display(QStringLiteral("Unable to create the destination folder."), 0x21);
         return;
     }
+    if (!existed && !lockDestination())
+        return;
     // The run needs the estimate in the destination and a little room in the temporary folder;
     // where both lie on one file system, that one needs both. The first that falls short is asked about.
     for (const modEncode::diskSpaceNeed& figures : checks->diskSpaceFigures()) {

@@ -335,9 +335,19 @@ bool startUp(const QString& commandLine)
 
     if (switches.Exists(QStringLiteral("load"))) {
         log(QStringLiteral("Loading project from command line..."));
-        if (!project->unSerialize(switches.Item(QStringLiteral("load")).toText())) {
+        const bool loaded = project->unSerialize(switches.Item(QStringLiteral("load")).toText());
+        // Unattended, a disc short of a title, a track or a subtitle the project names would pass
+        // for the one asked for: nothing is encoded, and whoever started the run learns why.
+        const bool whole = !unattended || project->droppedItems.isEmpty();
+        if (!loaded || !whole) {
             hideSplash();
-            frmDialog::Display(QStringLiteral("Could not load project file."), 33);
+            if (loaded) {
+                for (const QString& item : project->droppedItems)
+                    reportUnattended(QStringLiteral("Not loaded: ") + item);
+                reportUnattended(QStringLiteral("The project was not loaded whole, so nothing was encoded."));
+            } else {
+                frmDialog::Display(QStringLiteral("Could not load project file."), 33);
+            }
             shutDown(true);
             // Whatever started the program with this project must not take the end for success.
             exitCode_ = 1;

@@ -37,7 +37,7 @@ TEST(clsLog, raisesWhenTheFileCannotBeCreated)
         log.Start(dir.file("missing/a.log"), true, false);
         FAIL() << "no error raised";
     } catch (const clsError& e) {
-        EXPECT_EQ(e.message(), "-1 from clsLog: Unable to create text file.");
+        EXPECT_EQ(e.message(), "-1 from clsLog: Unable to create text file. " + dir.file("missing/a.log"));
     }
     log.Add("goes nowhere", 0);
 }

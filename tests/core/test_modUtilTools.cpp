@@ -3,6 +3,7 @@
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modMain.h"
+#include "core/modPipes.h"
 #include "core/modUtilTools.h"
 #include "support/testSupport.h"
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,36 +178,54 @@ TEST_F(UtilTools, unzipFileIsFalseWhenTheArchiverCannotStart)
     EXPECT_FALSE(unpacked);
 }
 
-TEST_F(UtilTools, cleanOutputFolderDeletesOnlyWhatARunWroteAndNeverFollowsALink)
+TEST_F(UtilTools, cleanOutputFolderDeletesExactlyTheRunsNamesAndNeverFollowsALink)
 {
     const QString root = dir.file("dest/");
-    makeFiles(root, {"vorlan.log", "errorlog.txt", "dvdauthor.xml", "dvdauthor.txt", "dvd.iso", "0.0.m2v", "1.2.m2v",
-                     "0.1.ac3", "0.0.1.ac3", "0.0.1_fixed.ac3", "ffmpeg_video_title0_source1.txt",
-                     "ffmpeg_audio_title0_track1_source0.txt", "mplex_title3.txt", "spumux_title0_sub1.xml",
-                     "rootmenu_0.m2v", "title0.mpg", "spu0_0_1.png",
-                     // the user's own files and folders
-                     "notes.txt", "movie.avi", "commentary.ac3", "Vorlan.log", "0.0.M2V", "rip/VIDEO_TS/VTS_01_1.VOB",
-                     "VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.BUP",
-                     "dvd/VIDEO_TS/VTS_01_1.VOB", "dvd/VIDEO_TS/notes.txt", "dvd/AUDIO_TS/x.vob"});
+    // Every name of the run's list in a numbered form, the newer ones included.
+    const QStringList runNames = {
+        "vorlan.log", "errorlog.txt", "dvdauthor.xml", "dvdauthor.txt", "dvd.iso", "0.0.m2v", "1.12.m2v", "mkvtemp",
+        "pulldown.m2v", "0.1.ac3", "0.0.1.ac3", "0.0.1_fixed.ac3", "2.1.0_pad.ac3", "title0.mpg", "title3.temp",
+        "spu0_0_1.bmp", "spu0_0_1.png", "spumux_title0_sub1.xml", "spumux.sh", "rootmenu_0.xml", "rootmenu_b0.bmp",
+        "rootmenu_s1.png", "rootmenu_0.m2v", "rootmenu_0.mpg", "rootmenu_0d.mpg", "titlemenu2_h0.png",
+        "titlemenu2_0d.mpg", "genisoimage_isobuild.txt", "growisofs_isowrite.txt", "growisofs_write.txt",
+        "dvd+rw-format.txt", "ffmpeg_video_title0_source1.txt", "mkvextract.txt", "pulldown_title0.txt",
+        "ffmpeg_audio_title0_track1_source0.txt", "ffmpeg_pad_title0_track1_source1.txt",
+        "ffprobe_title0_track0_source0.txt", "delaycut_title1_track0_source2.txt", "mplex_title3.txt",
+        "spumux_title0_sub1.txt", "ffmpeg_menu0_-1.txt", "mplex_menu1_2.txt", "spumux_menu0_-1.txt", "spumux_letterbox_menu0_-1.txt",
+        "rootmenu_0l.xml", "titlemenu1_ls2.png", "rootmenu_0w.mpg", "bmp2png.txt"};
+    // The user's own files and folders: near names of the run's, never the same.
+    const QStringList userNames = {
+        "notes.txt", "movie.avi", "commentary.ac3", "Vorlan.log", "0.0.M2V", "rootmenu_notes.txt", "titlemenu.txt",
+        "ffmpeg_video_title0.txt", "title.mpg", "0.0.m2v.bak", "spumux.sh~", "vorlan.lock", "rip/VIDEO_TS/VTS_01_1.VOB",
+        "VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/notes.txt", "dvd/AUDIO_TS/x.vob"};
+    makeFiles(root, runNames + userNames + QStringList{"dvd/VIDEO_TS/VIDEO_TS.IFO", "dvd/VIDEO_TS/VIDEO_TS.BUP",
+                                                       "dvd/VIDEO_TS/VTS_01_1.VOB"});
     makeFiles(dir.file("outside/"), {"z.vob", "VIDEO_TS.IFO"});
     QFile::link(dir.file("outside/z.vob"), root + "dvd.iso.link");
     QFile::link(dir.file("outside/z.vob"), root + "0.1.m2v");
+    QFile::link(dir.file("outside/gone"), root + "spumux_title1_sub0.xml");
 
     EXPECT_TRUE(modUtil::cleanOutputFolder(root));
     QStringList left = tree(root).keys();
     left.sort();
-    EXPECT_EQ(left, QStringList({"0.0.M2V", "0.1.m2v", "VIDEO_TS/VIDEO_TS.IFO", "Vorlan.log", "commentary.ac3",
-                                 "dvd.iso.link", "dvd/AUDIO_TS/x.vob", "dvd/VIDEO_TS/notes.txt", "movie.avi", "notes.txt",
-                                 "rip/VIDEO_TS/VTS_01_1.VOB", "spu0_0_1.png", "title0.mpg"}));
+    QStringList expected = userNames + QStringList{"dvd.iso.link"};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    // A link at a run's name is gone, and what it named is untouched.
+    EXPECT_FALSE(QFileInfo(root + "0.1.m2v").isSymLink());
+    EXPECT_FALSE(QFileInfo(root + "spumux_title1_sub0.xml").isSymLink());
     EXPECT_EQ(tree(dir.file("outside")).size(), 2);
 
-    // A dvd folder that is a link is another folder: nothing in it is touched.
-    const QString linked = dir.file("linked/");
-    makeFiles(linked, {"vorlan.log"});
-    QFile::link(dir.file("outside"), linked + "dvd");
-    EXPECT_TRUE(modUtil::cleanOutputFolder(linked));
-    EXPECT_EQ(tree(dir.file("outside")).size(), 2);
-    EXPECT_FALSE(QFileInfo::exists(linked + "vorlan.log"));
+    // A dvd folder or VIDEO_TS folder that is a link is another folder: the link goes, nothing in it.
+    for (const QString link : {"linked/dvd", "linked2/dvd/VIDEO_TS"}) {
+        makeFiles(dir.file(link.section(u'/', 0, 0) + "/"), {"vorlan.log"});
+        QDir().mkpath(QFileInfo(dir.file(link)).path());
+        QFile::link(dir.file("outside"), dir.file(link));
+        EXPECT_TRUE(modUtil::cleanOutputFolder(dir.file(link.section(u'/', 0, 0))));
+        EXPECT_FALSE(QFileInfo(dir.file(link)).isSymLink()) << link.toStdString();
+        EXPECT_EQ(tree(dir.file("outside")).size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(dir.file(link.section(u'/', 0, 0) + "/vorlan.log")));
+    }
 
     EXPECT_TRUE(modUtil::cleanOutputFolder(dir.file("missing")));
 
@@ -218,6 +238,63 @@ TEST_F(UtilTools, cleanOutputFolderDeletesOnlyWhatARunWroteAndNeverFollowsALink)
         EXPECT_FALSE(modUtil::cleanOutputFolder(locked));
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A file the program writes is made anew: a link at its name goes, what it names stays as it was,
+// for every writer that makes the run's files (the text files and logs, the tools' logs).
+TEST_F(UtilTools, filesAreCreatedAnewAndNeverThroughALink)
+{
+    makeFiles(dir.file("outside/"), {"target.txt"});
+    QDir().mkpath(dir.file("outside/folder"));
+    const std::function<bool(const QString&)> writers[] = {
+        [](const QString& path) {
+            QFile file(path);
+            return modUtil::createNew(file) && file.write("new") == 3;
+        },
+        [](const QString& path) {
+            clsTextFile file;
+            return file.fileCreate(path, 0, 65001) && file.writeText("new", true);
+        },
+        [](const QString& path) {
+            clsLog log;
+            log.Start(path, false, false);
+            log.Add("new");
+            return true;
+        },
+        [](const QString& path) {
+            modPipes::runPiped("/bin/echo", {"new"}, path, 0, 1, QString());
+            return true;
+        },
+    };
+    for (const QString& target : {dir.file("outside/target.txt"), dir.file("outside/folder"), dir.file("outside/gone")}) {
+        for (const auto& write : writers) {
+            const QString name = dir.file("work.txt");
+            QFile::remove(name);
+            ASSERT_TRUE(QFile::link(target, name));
+            EXPECT_TRUE(write(name)) << target.toStdString();
+            EXPECT_FALSE(QFileInfo(name).isSymLink()) << target.toStdString();
+            EXPECT_TRUE(QFileInfo(name).isFile());
+            EXPECT_EQ(tree(dir.file("outside")), (QMap<QString, QByteArray>{{"target.txt", "target.txt"}}));
+            EXPECT_FALSE(QFileInfo::exists(dir.file("outside/gone")));
+        }
+    }
+    // A folder or a pipe at the name is no file of ours: it is refused and stays.
+    QFile::remove(dir.file("work.txt"));
+    QDir().mkpath(dir.file("work.txt/inside"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe")).constData(), 0600), 0);
+    for (const QString& name : {dir.file("work.txt"), dir.file("pipe")}) {
+        for (const auto& write : writers) {
+            try {
+                EXPECT_FALSE(write(name)) << name.toStdString();
+            } catch (const clsError& error) {
+                EXPECT_TRUE(error.message().contains(name)) << error.message().toStdString();
+            }
+        }
+        QFile file(name);
+        EXPECT_FALSE(modUtil::createNew(file)) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.file("work.txt/inside")).isDir());
+    EXPECT_TRUE(std::filesystem::is_fifo(QFile::encodeName(dir.file("pipe")).toStdString()));
 }
 
 TEST_F(UtilTools, deleteFileLogsAndRaisesAsTheFileSystemDoes)

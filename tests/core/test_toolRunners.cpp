@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using testSupport::readBytes;
@@ -504,6 +505,8 @@ TEST_F(ToolRunners, aToolLogTheDiskRefusesRaisesTheFileErrorAndEndsTheTool)
     EXPECT_EQ(testSupport::raisedNumber([&] { modPipes::runPiped(exe, {}, "/dev/full", 0, 1, {}); }), 75);
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_FALSE(modPipes::toolRunning());
+    // A device at the log's name is the system's: it is refused, never replaced.
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST_F(ToolRunners, aPriorityTheSystemRefusesIsLoggedAndReported)

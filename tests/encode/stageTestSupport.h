@@ -11,6 +11,7 @@
 #include "support/testSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 // The media stages' tests: a project in a fresh destination folder, its encode log and budget,
@@ -90,6 +91,19 @@ protected:
             return e.message();
         }
         return {};
+    }
+    // Starts the program as a script or a scheduler would: no window, a fresh home, the project file.
+    static void startUnattended(QProcess& program, const testSupport::TempFolder& home, const testSupport::TempFolder& data,
+                                const testSupport::TempFolder& temp, const QString& file)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.file("share"));
+        environment.insert("XDG_RUNTIME_DIR", home.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(testSupport::programDir() + "vorlan",
+                      {"-datapath", data.path(), "-temppath", temp.path(), "-load", file, "-startunattended"});
     }
     QString encodeLogText() const
     {

@@ -76,6 +76,41 @@ TEST_F(AudioStage, aFittingAc3StreamIsCopiedAndMovedByTheDelayInWholeFrames)
     }
 }
 
+// DVD-Video allows AC-3 up to 448 kbit/s: a faster stream that would otherwise be copied is
+// encoded at 448, and the log says why; one at 448 is still copied byte for byte.
+TEST_F(AudioStage, ac3AboveTheDvdLimitIsEncodedAt448)
+{
+    struct Case {
+        const char* rate;
+        const char* layout;
+        bool copied;
+        const char* probed;
+    };
+    const Case cases[] = {
+        {"640k", "5.1", false, "stream|codec_name=ac3|sample_rate=48000|channels=6|bit_rate=448000"},
+        {"640k", "stereo", false, "stream|codec_name=ac3|sample_rate=48000|channels=2|bit_rate=448000"},
+        {"448k", "5.1", true, "stream|codec_name=ac3|sample_rate=48000|channels=6|bit_rate=448000"},
+    };
+    for (const Case& c : cases) {
+        project->Titles.Clear();
+        modEncode::encodeLog->Start(destination(QStringLiteral("vorlan.log")), false, false);
+        const QString ac3 = media(QStringLiteral("film%1%2.ac3").arg(c.rate, c.layout),
+                                  tone(1, QString::fromLatin1(c.layout)) + QStringList{"-c:a", "ac3", "-b:a", c.rate});
+        ASSERT_TRUE(audioOnlyTitle(ac3)) << c.rate;
+        EXPECT_EQ(project->Titles.Item(0)->audioTracks.Item(0)->targetBitrate(), 448) << c.rate << c.layout;
+        ASSERT_EQ(failure([] { modEncode::EncodeAudio(); }), QString()) << c.rate;
+        const QString output = destination(QStringLiteral("0.0.0.ac3"));
+        EXPECT_EQ(probeAudio(output), QString::fromLatin1(c.probed)) << c.rate << c.layout;
+        EXPECT_EQ(readBytes(output) == readBytes(ac3), c.copied) << c.rate << c.layout;
+        const QString log = encodeLogText();
+        EXPECT_EQ(log.contains(QStringLiteral("The source's AC-3 at 640 Kbit/s is over DVD-Video's limit of 448 Kbit/s")),
+                  !c.copied)
+            << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("Recompressing to 448 Kbit/s")), !c.copied) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("-acodec copy")), c.copied) << log.toStdString();
+    }
+}
+
 TEST_F(AudioStage, aTitlesAudioIsEncodedBesideItsVideo)
 {
     project->volumeMod = 150;

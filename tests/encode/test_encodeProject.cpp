@@ -170,6 +170,9 @@ TEST_F(encodeRun, aFailureEndsTheRunWithItsMessageAndNoEndAction)
         EXPECT_FALSE(lines.contains(QStringLiteral("Finished.")));
         EXPECT_EQ(fx.errorWindow.errors, c.unattendedRun ? QStringList() : QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(fx.errorWindow.shown, c.unattendedRun ? 0 : 1);
+        // Unattended, the reason reaches the main log (and standard error) instead.
+        const QString mainLog = QString::fromUtf8(testSupport::readBytes(fx.folder() + QStringLiteral("main.log")));
+        EXPECT_EQ(mainLog.contains(QString::fromLatin1(c.message) + QStringLiteral("\r\n")), c.unattendedRun) << mainLog.toStdString();
         EXPECT_EQ(fx.progress.count("stopElapsed"), 1);
         EXPECT_EQ(fx.progress.calls.last(), QStringLiteral("Finish"));
         EXPECT_EQ(fx.power.actions, (QStringList{"awake", "asleep"}));
@@ -183,7 +186,8 @@ TEST_F(encodeRun, aDestinationWithoutRoomForTheLogFailsAtOnce)
     testRoutines routines;
     project->destinationDir = fx.folder() + QStringLiteral("missing/folder");
     modEncode::encodeProject();
-    EXPECT_EQ(fx.errorWindow.errors, QStringList{QStringLiteral("-1 from clsLog: Unable to create text file.")});
+    EXPECT_EQ(fx.errorWindow.errors, QStringList{QStringLiteral("-1 from clsLog: Unable to create text file. ") +
+                                                 project->destinationDir + QStringLiteral("/vorlan.log")});
     EXPECT_TRUE(stagesRun.isEmpty());
     EXPECT_EQ(fx.progress.calls, (QStringList{"stopElapsed", "Finish"}));
     EXPECT_EQ(fx.power.actions, QStringList{"asleep"});

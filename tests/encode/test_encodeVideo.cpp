@@ -231,6 +231,28 @@ TEST_F(VideoStage, theSameProjectGivesTheSameStreamFromRunToRun)
                                               << streams[0].size();
 }
 
+// Film parts of 121 and 100 pictures: the second part's cadence goes on where the first's ends, so
+// the joined title keeps its field order at the join.
+TEST_F(VideoStage, joinedFilmPartsKeepOneUnbrokenCadence)
+{
+    project->targetFormat = 2;
+    project->halfRes = 1;
+    const QString film = media(QStringLiteral("film121.mp4"),
+                               picture("320x240", "24000/1001", 10) + QStringList{"-frames:v", "121", "-c:v", "mpeg4"});
+    const QString more = media(QStringLiteral("film100.mp4"),
+                               picture("320x240", "24000/1001", 10) + QStringList{"-frames:v", "100", "-c:v", "mpeg4"});
+    const auto title = addTitle(film);
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(title->addVideo(project->getSource(more), 0));
+    ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
+    EXPECT_TRUE(encodeLogText().contains(QStringLiteral("pulldown.m2v 121"))) << encodeLogText().toStdString();
+    ASSERT_EQ(failure([] { modEncode::joinVideoSources(); }), QString());
+
+    const auto flags = testSupport::pulldownFlags(destination(QStringLiteral("0.0.m2v")));
+    EXPECT_EQ(flags.size(), 221);
+    EXPECT_EQ(testSupport::fieldOrderBreaks(flags), QList<qsizetype>());
+}
+
 TEST_F(VideoStage, aSourceGoneOrBrokenAfterTheAnalysisFailsTheStage)
 {
     // ffmpeg writes nothing for an input it cannot open, whether it is missing or unreadable.

@@ -32,9 +32,11 @@ protected:
         project->Titles.Item(0)->Name = "First";
         QFile::remove(clip);
         modEncode::encodeLog.reset();
-        // Tool logs of an earlier run: one short, one long, one whose name only differs in case.
-        testSupport::writeBytes(destination("short_tool.txt"), "short " + QFile::encodeName(run.folder()) + "x");
-        testSupport::writeBytes(destination("long_tool.txt"), QByteArray(1000, 'a') + QByteArray(448, 'z'));
+        // Tool logs by the run's names: one short, one long; a user's text and a name that only
+        // differs in case are no logs of the run.
+        testSupport::writeBytes(destination("mplex_title9.txt"), "short " + QFile::encodeName(run.folder()) + "x");
+        testSupport::writeBytes(destination("ffmpeg_video_title9_source0.txt"), QByteArray(1000, 'a') + QByteArray(448, 'z'));
+        testSupport::writeBytes(destination("notes.txt"), "the user's notes");
         testSupport::writeBytes(destination("ERRORLOG.TXT"), "capitals");
         testSupport::writeBytes(destination("errorlog.txt"), "the last run's report");
     }
@@ -74,9 +76,9 @@ TEST_F(ErrorReport, aFailedRunIsReportedInItsFrameAndOrder)
     const QStringList sections = {"*** Project info", "EncodeProf ", "WhenPlayed ", "*** Warnings given\r\nNoFreeSpace | \r\n",
                                 "*** Titles\r\n0 - First\r\n    ChaptCount ", "*** Project sources\r\n    /",
                                 "    Stream 0 (2)", "*** vorlan.log", "Encoding video...",
-                                run.errorWindow.errors[0], "*** ERRORLOG.TXT\r\ncapitals   ",
-                                "*** long_tool.txt\r\n" "zzzz", "*** short_tool.txt\r\nshort ~/x   ",
-                                "*** Project destination folder", "    errorlog.txt\t", "    long_tool.txt\t1448\r\n",
+                                run.errorWindow.errors[0], "*** ffmpeg_video_title9_source0.txt\r\n" "zzzz",
+                                "*** mplex_title9.txt\r\nshort ~/x   ", "*** Project destination folder",
+                                "    errorlog.txt\t", "    ffmpeg_video_title9_source0.txt\t1448\r\n", "    notes.txt\t",
                                 "*** Drives\r\n    / - system - 2\r\n    FS ext4\r\n    AvailSpace 3072\r\n"
                                 "    FreeSpace 4096\r\n    TotalSize 10240\r\n/media/cdrom - not ready\r\n[/code]"};
     for (const QString& section : sections) {
@@ -86,9 +88,12 @@ TEST_F(ErrorReport, aFailedRunIsReportedInItsFrameAndOrder)
             at = next;
     }
     // A tail is the last 448 bytes, padded to 1024 characters; the report itself is never tailed.
-    const qsizetype tail = text.indexOf("*** long_tool.txt\r\n") + 19;
+    const QString longTail = "*** ffmpeg_video_title9_source0.txt\r\n";
+    const qsizetype tail = text.indexOf(longTail) + longTail.size();
     EXPECT_EQ(text.mid(tail, 1026), QString(448, 'z') + QString(576, ' ') + "\r\n");
     EXPECT_FALSE(text.contains("*** errorlog.txt"));
+    EXPECT_FALSE(text.contains("*** ERRORLOG.TXT"));
+    EXPECT_FALSE(text.contains("*** notes.txt"));
     EXPECT_FALSE(text.contains("the last run's report"));
     EXPECT_FALSE(text.contains(run.folder().chopped(1)));
 }

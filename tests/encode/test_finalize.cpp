@@ -323,6 +323,18 @@ TEST_F(FinalizeStage, theImageOfARealDvdFolderReadsBack)
     EXPECT_TRUE(encodeLogText().contains("genisoimage"));
 }
 
+// An image build that fails part-way (a full disk) leaves no cut image that could be burned.
+TEST_F(FinalizeStage, aFailedImageBuildLeavesNoImage)
+{
+    project->createISO = 1;
+    project->enableBurning = 0;
+    writeFakeTool(bin_, "genisoimage");
+    toolExits("genisoimage", 1);
+    EXPECT_EQ(failure(modEncode::Finalize), "-1 from Finalize: ISO image was not created.");
+    EXPECT_EQ(runsOf("genisoimage").size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(d + "/dvd.iso"));
+}
+
 // The image build of the stage on the dvd folder under $VORLAN_BENCH_DIR, for
 // scripts/benchmark_image.sh; prints the seconds it took.
 TEST_F(FinalizeStage, DISABLED_benchmarkTheImageBuild)

@@ -60,20 +60,6 @@ protected:
         ASSERT_TRUE(project->unSerialize(file));
     }
 
-    // Starts the program as a script or a scheduler would: no window, a fresh home, the project file.
-    static void startUnattended(QProcess& program, const testSupport::TempFolder& home, const testSupport::TempFolder& data,
-                                const testSupport::TempFolder& temp, const QString& file)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.file("share"));
-        environment.insert("XDG_RUNTIME_DIR", home.path());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.start(testSupport::programDir() + "vorlan",
-                      {"-datapath", data.path(), "-temppath", temp.path(), "-load", file, "-startunattended"});
-    }
-
     // The run log of the program's run so far; empty before the run made it.
     static QString programRunLog()
     {
@@ -128,6 +114,19 @@ protected:
     {
         int status = 0;
         return muxTestMedia::run("lsdvd", {"-a", "-s", "-v", destination("dvd")}, {}, &status).split(u'\n');
+    }
+
+    // The lengths lsdvd gives the disc's titles, in seconds.
+    QList<double> titleLengths() const
+    {
+        QList<double> lengths;
+        static const QRegularExpression length("^Title: \\d+, Length: (\\d+):(\\d+):(\\d+\\.\\d+)",
+                                               QRegularExpression::MultilineOption);
+        for (auto m = length.globalMatch(lsdvd().join(u'\n')); m.hasNext();) {
+            const auto match = m.next();
+            lengths << match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
+        }
+        return lengths;
     }
 
     // Every audio stream of the VOB ends within 40 ms of its video: start time plus counted frames
@@ -372,4 +371,110 @@ TEST_F(MainRoad, theProgramKilledDuringTheEncodeLeavesNoTool)
         left = testSupport::processesHolding(project->destinationDir);
     }
     EXPECT_EQ(left, QStringList());
+}
+
+// Grainy pictures: a first picture so large that mplex's own run-in let it arrive late. Both
+// titles multiplex without an under-run at the automatic rate and at 3000 kbit/s, the authoring
+// tool takes them, and every picture reaches the disc.
+class GrainyRoad : public MainRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GrainyRoad, grainySdAndHdTitlesBecomeADiscWithEveryPicture)
+{
+    project->targetBitrate = GetParam() == 0 ? 0 : 8;
+    project->customBitrate = GetParam();
+    const QStringList grain{"-c:v", "mpeg4", "-q:v", "8", "-c:a", "aac"};
+    const QString sd = media("grain-sd.mp4", stageTest::picture("720x576", "25", 8) + stageTest::tone(8) +
+                                                 QStringList{"-vf", "noise=alls=20:allf=t"} + grain);
+    const QString hd = media("grain-hd.mp4", stageTest::picture("1280x720", "25", 8) + stageTest::tone(8) +
+                                                 QStringList{"-vf", "noise=alls=25:allf=t"} + grain);
+    auto title1 = addTitle(sd);
+    auto title2 = addTitle(hd);
+    ASSERT_TRUE(title1 && title2);
+    title1->targetAspect = 0;
+    title2->targetAspect = 1;
+    project->destinationDir = run.folder() + "grain";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+
+    const QStringList lines = encode();
+    ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    const QString rate = QString::number(GetParam() == 0 ? 9000 : GetParam());
+    EXPECT_EQ(lines.filter("Target BitRate : " + rate + " Kbit/s").size(), 2) << encodeLogText().toStdString();
+    for (int t = 0; t < 2; ++t) {
+        const QString mplex = QString::fromUtf8(testSupport::readBytes(destination(QStringLiteral("mplex_title%1.txt").arg(t))));
+        EXPECT_TRUE(mplex.contains("MUX STATUS: no under-runs detected.")) << mplex.toStdString();
+        EXPECT_FALSE(mplex.contains("too late")) << mplex.toStdString();
+    }
+    const QString author = QString::fromUtf8(testSupport::readBytes(destination("dvdauthor.txt")));
+    EXPECT_FALSE(author.contains("ERR:")) << author.toStdString();
+    EXPECT_EQ(titleLengths(), QList<double>({8.0, 8.0})) << lsdvd().join(u'\n').toStdString();
+    for (int titleSet = 1; titleSet <= 2; ++titleSet) {
+        EXPECT_EQ(probe(vob(titleSet), "v", "nb_read_frames", true), "200") << titleSet;
+        expectSoundEndsWithPicture(vob(titleSet), 0.04);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, GrainyRoad, ::testing::Values(0, 3000),
+                         [](const ::testing::TestParamInfo<int>& rate) {
+                             return rate.param == 0 ? std::string("auto") : std::to_string(rate.param) + "kbits";
+                         });
+
+// Sound from a file of its own, longer or shorter than the picture it plays under: every track
+// ends with its title's video, the longer cut, the shorter padded with silence.
+TEST_F(MainRoad, separateSoundFilesEndWithTheirTitlesPicture)
+{
+    const QString silent = media("silent.mp4", stageTest::picture("320x240", "25", 4) + QStringList{"-c:v", "mpeg4"});
+    const QString voiced = media("voiced.mp4", stageTest::picture("320x240", "25", 3) + stageTest::tone(3) +
+                                                   QStringList{"-c:v", "mpeg4", "-c:a", "aac"});
+    const QString longer = media("longer.mp3", QStringList{"-f", "lavfi", "-i", "sine=f=330:r=44100:duration=7", "-c:a", "libmp3lame"});
+    const QString shorter = media("shorter.wav", stageTest::tone(1.3));
+    auto title1 = addTitle(silent);
+    auto title2 = addTitle(voiced);
+    ASSERT_TRUE(title1 && title2);
+    ASSERT_EQ(title1->audioTracks.Count(), 0);
+    ASSERT_TRUE(title1->addTrack(project->getSource(longer), 0));
+    ASSERT_TRUE(title2->addTrack(project->getSource(shorter), 0));
+    ASSERT_TRUE(title2->addTrack(project->getSource(longer), 0));
+    project->destinationDir = run.folder() + "separate";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    saveAndLoad();
+    project->destinationDir = run.folder() + "separate";
+
+    const QStringList lines = encode();
+    ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    EXPECT_EQ(titleLengths(), QList<double>({4.0, 3.0})) << lsdvd().join(u'\n').toStdString();
+    EXPECT_EQ(lsdvd().filter(QRegularExpression("^\\s*Audio: \\d")).size(), 4);
+    expectSoundEndsWithPicture(vob(1), 0.04);
+    expectSoundEndsWithPicture(vob(2), 0.04);
+}
+
+// A film title of two parts of 121 and 100 pictures, flagged for 2:3 pulldown: on the disc the
+// field order runs on unbroken over the join, no picture is lost, and the sound ends with them.
+TEST_F(MainRoad, aTwoPartFilmKeepsItsFieldOrderOverTheJoin)
+{
+    project->targetFormat = 2;
+    project->halfRes = 1;
+    const auto film = [this](const QString& name, int pictures) {
+        const double seconds = pictures * 1001.0 / 24000;
+        return media(name, stageTest::picture("320x240", "24000/1001", 10) + stageTest::tone(seconds) +
+                               QStringList{"-frames:v", QString::number(pictures), "-c:v", "mpeg4", "-c:a", "aac"});
+    };
+    auto title = addTitle(film("reel1.mp4", 121));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(title->addVideo(project->getSource(film("reel2.mp4", 100)), 0));
+    ASSERT_EQ(title->audioTracks.Count(), 1);
+    ASSERT_TRUE(title->audioTracks.Item(0)->addSource(project->getSource(media_.file("reel2.mp4")), 1));
+    project->destinationDir = run.folder() + "film";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    saveAndLoad();
+    project->destinationDir = run.folder() + "film";
+
+    const QStringList lines = encode();
+    ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    const QList<double> lengths = titleLengths();
+    ASSERT_EQ(lengths.size(), 1) << lsdvd().join(u'\n').toStdString();
+    EXPECT_NEAR(lengths[0], 221 * 1001.0 / 24000, 0.041);
+    const auto flags = testSupport::pulldownFlags(vob(1));
+    EXPECT_EQ(flags.size(), 221);
+    EXPECT_EQ(testSupport::fieldOrderBreaks(flags), QList<qsizetype>());
+    expectSoundEndsWithPicture(vob(1), 1001.0 / 24000);
 }

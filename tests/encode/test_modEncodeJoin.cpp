@@ -314,7 +314,8 @@ double streamEnd(const QString& path, const QString& kind, double frameSeconds)
 }
 
 // Each part of a track that pairs with the videos ends on the frame boundary nearest its video
-// part's end; unpaired tracks join as written.
+// part's end; an unpaired track joins as written and is then cut or padded at its end, so that it
+// too ends with the title's video.
 TEST(JoinStages, tracksAreFittedToTheirVideoPartsPartByPart)
 {
     struct Case {
@@ -331,10 +332,12 @@ TEST(JoinStages, tracksAreFittedToTheirVideoPartsPartByPart)
         {"equal", {100, 75}, {125, 94}, {"a", "b"}, false, 219, {"Fitted source 0: +0 ms", "Fitted source 1: +0 ms"}},
         {"off the frame grid", {26, 26, 26}, {33, 33, 33}, {"a", "b", "c"}, false, 98,
          {"Fitted source 0: -32 ms", "Fitted source 1: +0 ms", "Fitted source 2: +0 ms"}},
-        {"unpaired", {100, 75}, {110}, {"a"}, false, 110,
-         {"Joined as written: its parts do not pair with the title's videos"}},
-        {"not from the videos' files", {100, 75}, {110, 94}, {"b", "a"}, false, 204,
-         {"Joined as written: its part 0 does not come from video 0"}},
+        {"unpaired and shorter", {100, 75}, {110}, {"a"}, false, 219,
+         {"Joined as written: its parts do not pair with the title's videos", "Fitted to the title's video: +3488 ms"}},
+        {"unpaired and longer", {100, 75}, {300}, {"a"}, false, 219,
+         {"Joined as written: its parts do not pair with the title's videos", "Fitted to the title's video: -2592 ms"}},
+        {"not from the videos' files", {100, 75}, {110, 94}, {"b", "a"}, false, 219,
+         {"Joined as written: its part 0 does not come from video 0", "Fitted to the title's video: +480 ms"}},
         {"keepFiles", {100, 75}, {110, 94}, {"a", "b"}, true, 219, {"Fitted source 0: +480 ms"}},
     };
     const QStringList videoSources{"a", "b", "c"};

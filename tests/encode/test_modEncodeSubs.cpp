@@ -64,6 +64,9 @@ TEST(SubtitleXml, linesAsSpumuxReadsThem)
     EXPECT_EQ(xmlEntry(0, 1, 2, 61.5f, 63.0f, 52, 430),
               "<spu start=\"00:01:01.500\" end=\"00:01:03.000\" image=\"spu0_1_2.png\" xoffset=\"52\" yoffset=\"430\" />\r\n");
     EXPECT_EQ(xmlEntry(3, 0, 10, 3661.25f, 3662.0f, 0, 0).left(48), "<spu start=\"01:01:01.250\" end=\"01:01:02.000\" ima");
+    // Times before zero are zero.
+    EXPECT_EQ(xmlEntry(0, 0, 0, -0.99f, -0.25f, 1, 2).left(48), "<spu start=\"00:00:00.000\" end=\"00:00:00.000\" ima");
+    EXPECT_EQ(xmlEntry(0, 0, 1, -2.5f, 1.25f, 1, 2).left(48), "<spu start=\"00:00:00.000\" end=\"00:00:01.250\" ima");
     EXPECT_EQ(xmlStreamOpen() + xmlTail(), "<stream>\r\n</stream>\r\n</subpictures>\r\n");
 }
 
@@ -216,6 +219,15 @@ TEST_F(SubsStage, aSubtitleFileWithoutEntriesFailsTheRun)
                   " could not be read whole.");
 }
 
+// An input the stage cannot write (here a folder stands at its name) fails the run naming it.
+TEST_F(SubsStage, anInputThatCannotBeWrittenFailsNamingIt)
+{
+    addSubtitle("de.srt", threeEntries);
+    QDir().mkpath(destination("spumux_title0_sub0.xml"));
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }), "-1 from MuxSubs: Subtitles were not added. The file " +
+                                                         destination("spumux_title0_sub0.xml") + " could not be written.");
+}
+
 // An abort while the pictures are made: the XML keeps its first two lines, the title is untouched,
 // no error.
 TEST_F(SubsStage, anAbortDuringTheImagesLeavesATwoLineXml)
@@ -227,6 +239,36 @@ TEST_F(SubsStage, anAbortDuringTheImagesLeavesATwoLineXml)
     EXPECT_EQ(failure([] { modEncode::MuxSubs(); }), "");
     EXPECT_EQ(testSupport::readBytes(destination("spumux_title0_sub0.xml")), "<?xml version=\"1.0\" ?>\r\n<subpictures>\r\n");
     EXPECT_FALSE(QFile::exists(destination("spumux_title0_sub1.xml")));
+    EXPECT_EQ(testSupport::readBytes(destination("title0.mpg")), before);
+    EXPECT_FALSE(QFile::exists(destination("spumux_title0_sub0.txt")));
+}
+
+// An abort while the picture converter runs is an abort, not a picture that was not made: the
+// stage returns without an error and adds nothing.
+TEST_F(SubsStage, anAbortWhileThePicturesAreConvertedIsNoFailure)
+{
+    addSubtitle("de.srt", threeEntries);
+    const QByteArray before = testSupport::readBytes(destination("title0.mpg"));
+    // A converter that shows it runs, then works until it is ended.
+    testSupport::TempFolder program;
+    const QString started = program.file("started");
+    QDir().mkpath(program.file("bin"));
+    testSupport::writeBytes(program.file("bin/bmp2png"), "#!/bin/sh\n: > '" + QFile::encodeName(started) + "'\nexec sleep 60\n");
+    QFile::setPermissions(program.file("bin/bmp2png"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString savedAppPath = appPath;
+    appPath = program.path();
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [&] {
+        if (QFileInfo::exists(started)) {
+            modEncode::abortRequested = -1;
+            childKillRequested = true;
+        }
+    });
+    abort.start(5);
+    const QString error = failure([] { modEncode::MuxSubs(); });
+    appPath = savedAppPath;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(modEncode::abortRequested, -1);
     EXPECT_EQ(testSupport::readBytes(destination("title0.mpg")), before);
     EXPECT_FALSE(QFile::exists(destination("spumux_title0_sub0.txt")));
 }

@@ -237,6 +237,40 @@ TEST_F(ProjectFile, anOlderFileIsLoadedOnlyWhenTheUserSaysSo)
     }
 }
 
+// Every title, audio track and subtitle that the file names but the load leaves out has its
+// message and its line in droppedItems: a missing file, and one that is no regular file.
+TEST_F(ProjectFile, eachItemLeftOutIsShownAndRecorded)
+{
+    buildProject();
+    const QString sound = dir.file("sound.mkv");
+    QFile::copy(media("small.mkv"), sound);
+    ASSERT_TRUE(project->Titles.Item(0)->addTrack(project->getSource(sound), 1));
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+
+    messages.clear();
+    ASSERT_TRUE(project->unSerialize(saved));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(project->droppedItems, QStringList());
+
+    // The other video gone, the sound file now a folder, the subtitle gone.
+    QFile::rename(other, other + ".gone");
+    QFile::remove(sound);
+    QDir().mkpath(sound);
+    QFile::remove(subtitle);
+    messages.clear();
+    ASSERT_TRUE(project->unSerialize(saved));
+    const QStringList dropped{"Audio track 2 of title \"First; \"one\"\" could not be added.",
+                              "Unable to find the subtitle file " + subtitle + ".", "Title 2 could not be added."};
+    EXPECT_EQ(project->droppedItems, dropped);
+    const QString gone = " could not be found. Any related video or audio items will not be added to the project.";
+    EXPECT_EQ(messages, QStringList({"The file " + other + gone, "The file " + sound + gone}) + dropped);
+    EXPECT_EQ(project->Titles.Count(), 1);
+    EXPECT_EQ(project->Titles.Item(0)->audioTracks.Count(), 1);
+    EXPECT_EQ(project->Titles.Item(0)->Subtitles.Count(), 0);
+    QFile::rename(other + ".gone", other);
+}
+
 TEST_F(ProjectFile, missingFilesAndTooManyTitles)
 {
     buildProject();

@@ -84,10 +84,12 @@ TEST_F(StreamReferences, targetBitrateCopiesAc3AsItIsOrPicksARate)
         int32_t volumeMod, channelCount, audioBitRate;
         int32_t expected;
     } cases[] = {
-        // Copied at its own rate, without a limit.
+        // Copied at its own rate up to DVD-Video's 448; a faster stream is encoded at 448.
         {"ac3", 6, 48000, 384, 100, 0, 0, 384},
-        {"ac3", 6, 48000, 640, 100, 0, 0, 640},
-        {"ac3", 6, 48000, 640, 100, 0, 2, 640},
+        {"ac3", 6, 48000, 448, 100, 0, 2, 448},
+        {"ac3", 6, 48000, 640, 100, 0, 0, 448},
+        {"ac3", 6, 48000, 640, 100, 0, 2, 448},
+        {"ac3", 2, 48000, 640, 100, 0, 0, 448},
         // Changed volume, channels or rate: encoded.
         {"ac3", 6, 48000, 384, 90, 0, 0, 448},
         {"ac3", 2, 48000, 192, 100, 3, 0, 448},

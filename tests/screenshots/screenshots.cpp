@@ -6,6 +6,7 @@
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include "model/clsProject.h"
+#include "platform/fileLock.h"
 #include "render/clsGDIImage.h"
 #include "support/projectFixture.h"
 #include "ui/ctlFancyList.h"
@@ -114,6 +115,24 @@ int main(int argc, char** argv)
     });
     w.flTitles->setSelectedItem(0);
     w.removeSelectedTitle();
+
+    // A run refused before it starts: another run holds the destination.
+    {
+        QTemporaryDir busy;
+        fileLock other;
+        other.acquire(busy.path() + QStringLiteral("/vorlan.lock"));
+        const QString savedDestination = project->destinationDir;
+        const bool savedFull = w.discFull;
+        project->destinationDir = busy.path();
+        w.discFull = false;
+        QTimer::singleShot(400, [] {
+            shoot(QStringLiteral("main-destination-in-use"));
+            frmDialog::window->cmdButton1->click();
+        });
+        w.startEncode();
+        project->destinationDir = savedDestination;
+        w.discFull = savedFull;
+    }
 
     // The title dialog's five pages, the stream picker and the track editor.
     frmSelectTrack::Load();

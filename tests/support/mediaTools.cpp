@@ -2,6 +2,7 @@
 #include "support/testSupport.h"
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace testSupport {
 
@@ -44,6 +45,32 @@ QString ffprobe(const QString& file, const QStringList& args)
     return QString::fromUtf8(
         runTool(QStringLiteral("ffprobe"), QStringList{"-v", "error"} + args + QStringList{"-of", "compact", file})
             .output);
+}
+
+QList<std::pair<int, int>> pulldownFlags(const QString& file)
+{
+    QList<std::pair<int, int>> flags;
+    const QString frames = ffprobe(file, {"-select_streams", "v:0", "-show_entries", "frame=top_field_first,repeat_pict"});
+    static const QRegularExpression line(QStringLiteral("^frame\\|top_field_first=(\\d)\\|repeat_pict=(\\d)"),
+                                         QRegularExpression::MultilineOption);
+    for (auto match = line.globalMatch(frames); match.hasNext();) {
+        const auto m = match.next();
+        flags.append({m.captured(1).toInt(), m.captured(2).toInt()});
+    }
+    return flags;
+}
+
+QList<qsizetype> fieldOrderBreaks(const QList<std::pair<int, int>>& flags)
+{
+    QList<qsizetype> breaks;
+    for (qsizetype i = 1; i < flags.size(); ++i) {
+        // Two fields end on the other parity, three (a repeated first field) on the first's own.
+        const auto [top, repeat] = flags[i - 1];
+        const bool lastTop = (top == 1) == (repeat == 1);
+        if ((flags[i].first == 1) == lastTop)
+            breaks.append(i);
+    }
+    return breaks;
 }
 
 QList<qsizetype> sequenceEndCodes(const QByteArray& bytes)

@@ -1,7 +1,6 @@
 #include "support/mediaTools.h"
 #include "support/testSupport.h"
 #include <QFile>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace testSupport;
@@ -11,11 +10,11 @@ namespace {
 ToolResult pulldown(const QStringList& args) { return runTool(ownTool(QStringLiteral("pulldown")), args); }
 
 // A film stream as the video stage makes it, with B-pictures so that coded and display order differ.
-QString filmStream(const TempFolder& folder, const QString& size, double seconds)
+QString filmStream(const TempFolder& folder, const QString& size, int pictures, const QString& name = "film.m2v")
 {
-    const QString file = folder.file(QStringLiteral("film.m2v"));
+    const QString file = folder.file(name);
     QString errors;
-    EXPECT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=24000/1001", "-t", QString::number(seconds),
+    EXPECT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=24000/1001", "-frames:v", QString::number(pictures),
                         "-c:v", "mpeg2video", "-bf", "2", "-g", "14", "-b:v", "1500k", "-aspect", "4:3", "-f",
                         "mpeg2video", file},
                        &errors))
@@ -23,24 +22,10 @@ QString filmStream(const TempFolder& folder, const QString& size, double seconds
     return file;
 }
 
-// (top field first, repeat first field) of every picture in display order.
-QList<std::pair<int, int>> displayFlags(const QString& file)
-{
-    QList<std::pair<int, int>> flags;
-    const QString frames = ffprobe(file, {"-show_entries", "frame=top_field_first,repeat_pict"});
-    static const QRegularExpression line(QStringLiteral("^frame\\|top_field_first=(\\d)\\|repeat_pict=(\\d)"),
-                                         QRegularExpression::MultilineOption);
-    for (auto match = line.globalMatch(frames); match.hasNext();) {
-        const auto m = match.next();
-        flags.append({m.captured(1).toInt(), m.captured(2).toInt()});
-    }
-    return flags;
-}
-
 TEST(Pulldown, flagsEveryPictureInDisplayOrderAndKeepsTheSize)
 {
     TempFolder folder;
-    const QString input = filmStream(folder, QStringLiteral("176x144"), 5);
+    const QString input = filmStream(folder, QStringLiteral("176x144"), 120);
     // Zero stuffing before the tenth picture's coding extension puts it across the tool's first
     // 1 MiB block boundary, where a reader that looked at one block alone would miss its flags.
     QByteArray stream = readBytes(input);
@@ -69,7 +54,7 @@ TEST(Pulldown, flagsEveryPictureInDisplayOrderAndKeepsTheSize)
     ASSERT_EQ(uchar(after[extension + 4]) >> 4, 1); // the sequence extension
     EXPECT_EQ(after[extension + 5] & 0x08, 0); // not a progressive sequence
 
-    const QList<std::pair<int, int>> flags = displayFlags(output);
+    const QList<std::pair<int, int>> flags = pulldownFlags(output);
     ASSERT_EQ(flags.size(), 120);
     const std::pair<int, int> cadence[4] = {{1, 1}, {0, 0}, {0, 1}, {1, 0}};
     for (qsizetype i = 0; i < flags.size(); ++i)
@@ -79,11 +64,50 @@ TEST(Pulldown, flagsEveryPictureInDisplayOrderAndKeepsTheSize)
     EXPECT_EQ(result.output, QByteArray("Frame = 100\rFrame = 120\r"));
 }
 
+// A stream that plays after 121 pictures of its title goes on with the cadence where they end,
+// so the two joined keep their field order; a place that is no number is refused.
+TEST(Pulldown, aStreamAfterOthersGoesOnWithTheirCadence)
+{
+    TempFolder folder;
+    const QString input = filmStream(folder, QStringLiteral("176x144"), 48);
+    const QString output = folder.file(QStringLiteral("pulldown.m2v"));
+    const std::pair<int, int> cadence[4] = {{1, 1}, {0, 0}, {0, 1}, {1, 0}};
+    for (const int first : {0, 121, 122, 123, 1000003}) {
+        const ToolResult result = pulldown({input, output, QString::number(first)});
+        ASSERT_EQ(result.exitCode, 0) << first << result.errors.toStdString();
+        const QList<std::pair<int, int>> flags = pulldownFlags(output);
+        ASSERT_EQ(flags.size(), 48);
+        for (qsizetype i = 0; i < flags.size(); ++i)
+            EXPECT_EQ(flags[i], cadence[(first + i) % 4]) << first << " picture " << i;
+    }
+
+    // The first 121 pictures flagged from 0, then the stream flagged from 121: one unbroken run.
+    const QString head = folder.file(QStringLiteral("head.m2v"));
+    ASSERT_EQ(pulldown({filmStream(folder, QStringLiteral("176x144"), 121, "head.raw.m2v"), head}).exitCode, 0);
+    ASSERT_EQ(pulldown({input, output, "121"}).exitCode, 0);
+    writeBytes(folder.file("joined.m2v"), readBytes(head) + readBytes(output));
+    const QList<std::pair<int, int>> joined = pulldownFlags(folder.file("joined.m2v"));
+    EXPECT_EQ(joined.size(), 169);
+    EXPECT_EQ(fieldOrderBreaks(joined), QList<qsizetype>());
+    // Flagged afresh, the joined stream breaks at the join.
+    ASSERT_EQ(pulldown({input, output}).exitCode, 0);
+    writeBytes(folder.file("joined.m2v"), readBytes(head) + readBytes(output));
+    EXPECT_EQ(fieldOrderBreaks(pulldownFlags(folder.file("joined.m2v"))), QList<qsizetype>{121});
+
+    for (const char* bad : {"-1", "x", "", "12a", "99999999999999999999999"}) {
+        QFile::remove(output);
+        const ToolResult result = pulldown({input, output, QString::fromLatin1(bad)});
+        EXPECT_EQ(result.exitCode, 1) << bad;
+        EXPECT_TRUE(result.errors.contains("usage: pulldown <input.m2v> <output.m2v> [<first picture>]")) << bad;
+        EXPECT_FALSE(QFile::exists(output)) << bad;
+    }
+}
+
 TEST(Pulldown, theFlaggedStreamIsDvdVideoAt2997)
 {
     TempFolder folder;
     const QString output = folder.file(QStringLiteral("pulldown.m2v"));
-    ASSERT_EQ(pulldown({filmStream(folder, QStringLiteral("352x240"), 2), output}).exitCode, 0);
+    ASSERT_EQ(pulldown({filmStream(folder, QStringLiteral("352x240"), 48), output}).exitCode, 0);
     QFile stream(output);
     ASSERT_TRUE(stream.open(QIODevice::Append));
     stream.write(QByteArray("\x00\x00\x01\xB7", 4));

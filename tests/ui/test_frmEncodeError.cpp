@@ -19,6 +19,7 @@ protected:
     {
         const QString d = run.destination();
         testSupport::writeBytes(d + "Build.TXT", "the build's log\n");
+        testSupport::writeBytes(d + "mplex_title0.txt", "the multiplexer's log\n");
         testSupport::writeBytes(d + "errorlog.txt", "[code]\r\nVorlan error log\r\n[/code]\r\n");
         testSupport::writeBytes(d + "dvdauthor.txt", "STAT: Picking VTS 01\n");
         testSupport::writeBytes(d + "vorlan.log", "not a text log by its name");
@@ -36,16 +37,17 @@ TEST_F(EncodeErrorWindow, listsTheRealNamesAndStartsOnTheReport)
     QStringList names;
     for (int i = 0; i < window.cmbLogs->count(); ++i)
         names << window.cmbLogs->itemText(i);
-    EXPECT_EQ(names, (QStringList{"Build.TXT", "dvdauthor.txt", "errorlog.txt"}));
+    // Only the run's logs: a user's text file is none.
+    EXPECT_EQ(names, (QStringList{"dvdauthor.txt", "errorlog.txt", "mplex_title0.txt"}));
     EXPECT_EQ(window.cmbLogs->currentText(), "errorlog.txt");
     EXPECT_EQ(window.rtfLog->toPlainText(), "[code]\nVorlan error log\n[/code]\n");
     EXPECT_TRUE(window.rtfLog->isReadOnly());
     EXPECT_EQ(window.rtfLog->textCursor().position(), 0);
 
     // Another log, by its real name, and exactly the shown text to the clipboard.
-    window.cmbLogs->setCurrentIndex(0);
-    emit window.cmbLogs->activated(0);
-    EXPECT_EQ(window.rtfLog->toPlainText(), "the build's log\n");
+    window.cmbLogs->setCurrentIndex(2);
+    emit window.cmbLogs->activated(2);
+    EXPECT_EQ(window.rtfLog->toPlainText(), "the multiplexer's log\n");
     window.cmdCopy->click();
     EXPECT_EQ(QApplication::clipboard()->text(), window.rtfLog->toPlainText());
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
+#include "platform/fileLock.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,7 +72,13 @@ public:
     }
     QString fileSystemType(const QString&) override { return type; }
     double estimateDiskSpace() override { return estimateKB; }
-    void encodeProject() override { ++encodes; }
+    void encodeProject() override
+    {
+        ++encodes;
+        if (during)
+            during();
+    }
+    std::function<void()> during;
     QString burner, type = "ext4";
     double freeMB = 100000, estimateKB = 1024;
     bool tempOnDrive = false;
@@ -236,6 +243,47 @@ TEST_F(frmMainTest, eachRefusalStopsBeforeTheFolderIsTouched)
     w().startEncode();
     EXPECT_EQ(box.asked, QStringList());
     EXPECT_EQ(checks.encodes, 1);
+}
+
+// One run per destination: a folder another run holds is refused before anything in it is
+// touched; the lock is held through the whole run and released after it; a lock file left by a
+// killed run blocks nothing.
+TEST_F(frmMainTest, aDestinationInUseByAnotherRunIsRefusedBeforeItIsTouched)
+{
+    addTitles(1);
+    const QString D = fx.tempFile("busy");
+    QDir().mkpath(D);
+    testSupport::writeBytes(D + "/vorlan.log", "the other run's");
+    project->destinationDir = D;
+    const QString refusal = "The destination folder " + D + " is in use by another run.";
+    for (const bool unattendedRun : {false, true}) {
+        fileLock other;
+        ASSERT_EQ(other.acquire(D + "/vorlan.lock"), fileLock::state::held);
+        unattended = unattendedRun;
+        box.asked.clear();
+        w().startEncode();
+        EXPECT_EQ(box.asked, unattendedRun ? QStringList() : QStringList{refusal});
+        EXPECT_EQ(checks.encodes, 0);
+        EXPECT_EQ(testSupport::readBytes(D + "/vorlan.log"), "the other run's");
+    }
+    EXPECT_TRUE(fx.logText().contains("Message: " + refusal + "\r\n")) << fx.logText().toStdString();
+
+    // The lock file stays behind its holder; it blocks nothing. The run holds the lock while it
+    // runs, also in a folder it had to make, and lets go of it after.
+    for (const QString& folder : {D, fx.tempFile("made/here")}) {
+        project->destinationDir = folder;
+        fileLock::state duringRun = fileLock::state::unavailable;
+        checks.during = [&] {
+            fileLock probe;
+            duringRun = probe.acquire(folder + "/vorlan.lock");
+        };
+        w().startEncode();
+        EXPECT_EQ(duringRun, fileLock::state::busy) << folder.toStdString();
+        fileLock after;
+        EXPECT_EQ(after.acquire(folder + "/vorlan.lock"), fileLock::state::held);
+    }
+    EXPECT_EQ(checks.encodes, 2);
+    EXPECT_FALSE(QFileInfo::exists(D + "/vorlan.log"));
 }
 
 TEST_F(frmMainTest, saveStoresTheProjectUnderItsExtension)

@@ -1,18 +1,22 @@
 // pulldown: flags a 23.976 frames-per-second MPEG-2 video elementary stream for 2:3 pulldown, so
 // that it plays as 29.97 frames-per-second NTSC video (soft telecine).
 //
-//   pulldown <input.m2v> <output.m2v>
+//   pulldown <input.m2v> <output.m2v> [<first picture>]
 //
 // Every sequence header gets frame rate code 4 (29.97), every sequence extension a progressive
 // sequence flag of 0, and every picture coding extension (of a progressive frame) chroma_420_type 1
 // and the top-field-first / repeat-first-field pair of the 2:3 cadence, chosen by the picture's
 // place in display order: (1,1), (0,0), (0,1), (1,0), over and over, so four film frames show ten
-// fields. All other bytes are kept, so the output has the input's size.
+// fields. The first picture's place is 0, or <first picture> when given: the number of pictures
+// that play before this stream in its title, so that the cadence of a stream joined after others
+// runs on where theirs ended and the field order never breaks at the join. All other bytes are
+// kept, so the output has the input's size.
 //
 // Progress goes to standard output as "Frame = N" and a carriage return every 100 pictures and
 // once at the end. A stream that is not 23.976 frames per second of progressive frame pictures,
 // or that cannot be read or written, gets a message on standard error, exit status 1 and no
 // output file.
+#include <climits>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -20,7 +24,7 @@
 
 namespace {
 
-constexpr const char* usage = "usage: pulldown <input.m2v> <output.m2v>";
+constexpr const char* usage = "usage: pulldown <input.m2v> <output.m2v> [<first picture>]";
 
 struct Failure {
     std::string message;
@@ -32,6 +36,8 @@ constexpr bool cadenceRepeat[4] = {true, false, true, false};
 
 class Flagger {
 public:
+    explicit Flagger(long firstPicture) : gopBase_(firstPicture) {}
+
     // Looks at one start code whose first byte (00) is at p, with at least `available` bytes from
     // there on, and rewrites its flags in place.
     void startCode(uint8_t* p, size_t available)
@@ -129,9 +135,9 @@ private:
 constexpr size_t headerBytes = 12;
 constexpr size_t blockSize = 1 << 20;
 
-void flag(std::FILE* in, std::FILE* out)
+void flag(std::FILE* in, std::FILE* out, long firstPicture)
 {
-    Flagger flagger;
+    Flagger flagger(firstPicture);
     std::vector<uint8_t> buffer;
     bool atEnd = false;
     while (!atEnd) {
@@ -166,11 +172,26 @@ void flag(std::FILE* in, std::FILE* out)
     flagger.finish();
 }
 
+// A place in display order: digits only, within a long.
+bool readPicture(const char* text, long& picture)
+{
+    picture = 0;
+    if (!*text)
+        return false;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9' || picture > (LONG_MAX - 9) / 10)
+            return false;
+        picture = picture * 10 + (*text - '0');
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
+    long firstPicture = 0;
+    if ((argc != 3 && argc != 4) || (argc == 4 && !readPicture(argv[3], firstPicture))) {
         std::fprintf(stderr, "%s\n", usage);
         return 1;
     }
@@ -186,7 +207,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        flag(in, out);
+        flag(in, out, firstPicture);
     } catch (const Failure& failure) {
         std::fclose(in);
         std::fclose(out);
