@@ -233,6 +233,15 @@ void clsSubFile::addBlock()
     blocks_.emplace_back();
 }
 
+bool clsSubFile::addTimedBlock(const QString& start, const QString& end)
+{
+    addBlock();
+    clsSubBlock& block = blocks_.back();
+    block.startTime = parseTimestamp(start);
+    block.endTime = parseTimestamp(end);
+    return block.startTime != -1 && block.endTime != -1;
+}
+
 void clsSubFile::appendLine(const QString& line)
 {
     QString& text = blocks_.back().Text;
@@ -245,11 +254,7 @@ void clsSubFile::appendLine(const QString& line)
 bool clsSubFile::parseSubViewerLine(const QString& line)
 {
     if (subViewerTimeLine().match(line).hasMatch()) {
-        addBlock();
-        clsSubBlock& block = blocks_.back();
-        block.startTime = parseTimestamp(line.mid(0, 11));
-        block.endTime = parseTimestamp(line.mid(12, 11));
-        if (block.startTime == -1 || block.endTime == -1)
+        if (!addTimedBlock(line.mid(0, 11), line.mid(12, 11)))
             return false;
         parserState_ = subViewerText;
     } else if (parserState_ == subViewerText) {
@@ -288,19 +293,18 @@ bool clsSubFile::parseMicroDVDLine(const QString& line)
 bool clsSubFile::parseSSALine(const QString& line)
 {
     if (line.left(10).toLower() == u"dialogue: ") {
-        addBlock();
         const QStringList fields = line.split(u',');
-        if (fields.size() < 10)
+        if (fields.size() < 10) {
+            // The dialogue's block is begun all the same, as one whose times cannot be read is.
+            addBlock();
             return false;
-        clsSubBlock& block = blocks_.back();
-        block.startTime = parseTimestamp(fields[1]);
-        block.endTime = parseTimestamp(fields[2]);
-        if (block.startTime == -1 || block.endTime == -1)
+        }
+        if (!addTimedBlock(fields[1], fields[2]))
             return false;
         qsizetype ninthComma = -1;
         for (int i = 0; i < 9; ++i)
             ninthComma = line.indexOf(u',', ninthComma + 1);
-        block.Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
+        blocks_.back().Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
         parserState_ = ssaDialogue;
     } else if (parserState_ == ssaDialogue) {
         // The line after a dialogue belongs to its text, whatever it holds, and starts a line of
@@ -317,12 +321,8 @@ bool clsSubFile::parseSubRipLine(const QString& line)
     case subRipNumber: {
         if (line.isEmpty())
             return true;
-        addBlock();
-        clsSubBlock& block = blocks_.back();
         // "00:00:01,500 --> 00:00:04,000", read at fixed columns.
-        block.startTime = parseTimestamp(line.mid(0, 12));
-        block.endTime = parseTimestamp(line.mid(17, 12));
-        if (block.startTime == -1 || block.endTime == -1)
+        if (!addTimedBlock(line.mid(0, 12), line.mid(17, 12)))
             return false;
         parserState_ = subRipText;
         return true;
