@@ -1,10 +1,10 @@
 #pragma once
 #include <QString>
 
-// The application's title and version. The title is also the project name that the run time gives
-// as the source of errors raised without one of their own; it names the application lock, begins
-// the first line of the logs and forms window captions.
-inline const QString appProjectName = QStringLiteral("Quessa");
+// The application's title and version. The title is the program's one name, as the user sees it on
+// the splash and in the guide: it forms window captions and the tray's tip, begins the first line of
+// the logs, is the source of errors raised without one of their own and names the application lock.
+inline const QString appProjectName = QStringLiteral("Vorlan");
 
 // The program's one version number. The version text reads major, the three digits of minor one by one, and " build " with the
 // revision (see modStrings::versionText).

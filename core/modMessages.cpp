@@ -1,4 +1,5 @@
 #include "core/modMessages.h"
+#include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include <cstdio>
@@ -35,6 +36,16 @@ int defaultAnswer(int flags)
 }
 
 void install(iMessageBox* box) { installedBox = box; }
+
+void displayError(const clsError& error)
+{
+    const QString text = QStringLiteral("Error ") + QString::number(error.Number()) + QStringLiteral(" from ") +
+                         error.Source() + QStringLiteral(": ") + error.Description();
+    // Without a box that a person answers, the message itself goes to the log.
+    if (installedBox && !unattended && mainLog)
+        mainLog->Add(text, 0);
+    Display(text, 0x11);
+}
 
 } // namespace frmDialog
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class clsError;
+
 // How code below the windows reaches the program's message box and its wait window. The windows
 // install their implementations at start-up; tests install recording fakes. Without an installed
 // message box (or in an unattended run) a message is written to the main log, or to standard error
@@ -27,6 +29,9 @@ int Display(const QString& message, int flags, bool notAgain = false);
 // Cancel, since retrying unattended would repeat the same failure for ever.
 int defaultAnswer(int flags);
 void install(iMessageBox* box);
+// An error that ended a user's step: "Error <number> from <source>: <description>" in the main log
+// and in a critical box with OK.
+void displayError(const clsError& error);
 }
 
 namespace frmStatus {

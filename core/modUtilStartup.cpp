@@ -4,7 +4,7 @@
 
 namespace modUtil {
 
-void createAppMutex() { appMutex::acquire(appProjectName); }
+void createAppMutex(const QString& folder) { appMutex::acquire(appProjectName, folder); }
 
 void releaseAppMutex() { appMutex::release(); }
 

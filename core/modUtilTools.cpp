@@ -69,6 +69,13 @@ QString archiverOutput(const QStringList& args, const QString& logName, int& exi
     return text;
 }
 
+// The archiver's own verdict on a run: exit status 0 and "Everything is Ok".
+bool archiverSucceeds(const QStringList& args, const QString& logName)
+{
+    int exitStatus = -1;
+    return archiverOutput(args, logName, exitStatus).contains(QStringLiteral("Everything is Ok")) && exitStatus == 0;
+}
+
 // A member that unzipFile may unpack: its name and its size as the listing gives them.
 struct archiveMember {
     QString name;
@@ -100,12 +107,15 @@ bool listArchive(const QString& archivePath, const QRegularExpression& memberNam
         if (entry.isEmpty())
             return true;
         const QString attributes = entry.value(QStringLiteral("Attributes"));
-        const QString unixMode = attributes.section(u' ', 1);
+        // "<Windows attributes> [<hex>] <Unix mode>": the Unix part is a type character and nine
+        // permission characters. Type "0", no type bits at all, is a regular file, as unzip and
+        // 7-Zip themselves take it; an archive made on Windows gives no Unix part.
+        const QString unixMode = attributes.section(u' ', 1).section(u' ', -1);
         bool sizeRead = false;
         const qint64 size = entry.value(QStringLiteral("Size")).toLongLong(&sizeRead);
         const QString name = entry.value(QStringLiteral("Path"));
         const bool regular = entry.value(QStringLiteral("Folder")) == u"-" && entry.contains(QStringLiteral("Attributes")) &&
-                             !attributes.section(u' ', 0, 0).contains(u'D') && (unixMode.isEmpty() || unixMode.startsWith(u'-')) &&
+                             !attributes.section(u' ', 0, 0).contains(u'D') && (unixMode.isEmpty() || (unixMode.size() == 10 && (unixMode.startsWith(u'-') || unixMode.startsWith(u'0')))) &&
                              entry.value(QStringLiteral("Symbolic Link")).isEmpty() && entry.value(QStringLiteral("Hard Link")).isEmpty();
         if (!regular || !sizeRead || size < 0 || size > maxArchiveMember || !memberNames.match(name).hasMatch())
             return false;
@@ -190,11 +200,8 @@ bool zipFolder(const QString& archivePath, const QString& folderPath)
                  QStringLiteral("-mx=5"), newArchive, QDir(folderPath).absoluteFilePath(QStringLiteral("*"))});
     // An archiver that was killed or ran out of room leaves a partial archive: only one that the
     // archiver itself tests whole may replace the old file.
-    int exitStatus = -1;
     const bool whole = QFileInfo(newArchive).isFile() &&
-                       archiverOutput({QStringLiteral("t"), QStringLiteral("-tzip"), newArchive}, QStringLiteral("7za_test.txt"), exitStatus)
-                           .contains(QStringLiteral("Everything is Ok")) &&
-                       exitStatus == 0;
+                       archiverSucceeds({QStringLiteral("t"), QStringLiteral("-tzip"), newArchive}, QStringLiteral("7za_test.txt"));
     std::error_code error;
     if (whole)
         std::filesystem::rename(QFile::encodeName(newArchive).toStdString(), QFile::encodeName(archive).toStdString(), error);
@@ -209,13 +216,17 @@ bool unzipFile(const QString& archivePath, const QString& folderPath, const QReg
 {
     const QString archive = QFileInfo(archivePath).absoluteFilePath();
     QList<archiveMember> members;
-    if (!listArchive(archive, memberNames, members)) {
+    // A member whose checksum fails would unpack all the same, its damaged text read as defaults:
+    // only an archive that the archiver tests whole is read.
+    if (!archiverSucceeds({QStringLiteral("t"), QStringLiteral("-tzip"), archive}, QStringLiteral("7za_test.txt")) ||
+        !listArchive(archive, memberNames, members)) {
         logLine(QStringLiteral("Archive refused: ") + archive, 0);
         return false;
     }
     // -tzip: without it the archiver would open any kind of archive under the name.
-    if (!runArchiver({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
-                      QStringLiteral("-o") + QDir(folderPath).absolutePath()}) ||
+    if (!archiverSucceeds({QStringLiteral("x"), QStringLiteral("-tzip"), archive, QStringLiteral("-y"),
+                           QStringLiteral("-o") + QDir(folderPath).absolutePath()},
+                          QStringLiteral("7za_extract.txt")) ||
         !folderHoldsMembers(folderPath, members)) {
         logLine(QStringLiteral("Archive refused: ") + archive, 0);
         return false;
@@ -290,9 +301,13 @@ bool createNew(QFile& file, QIODevice::OpenMode mode)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | mode);
 }
 
-bool createFolderPath(const QString& folderPath)
+bool createFolderPath(const QString& folderPath, QString* reason)
 {
-    return QDir().mkpath(folderPath);
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folderPath).toStdString()), failure);
+    if (failure && reason)
+        *reason = QString::fromLocal8Bit(failure.message());
+    return !failure;
 }
 
 double fitFactor(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight)

@@ -30,9 +30,11 @@ bool zipFolder(const QString& archivePath, const QString& folderPath);
 constexpr qint64 maxArchiveMember = 64ll << 20;
 constexpr qint64 maxArchiveTotal = 256ll << 20;
 // Unpacks a ZIP archive into the folder, which should be new and empty. The archive is refused
-// whole, before anything is written, unless every entry is a regular file (no folder, no link)
+// whole, before anything is written, unless the archiver's own test passes (a checksum that fails,
+// a cut archive) and every entry is a regular file (no folder, no link; no file-type bits count as
+// a regular file)
 // whose whole name memberNames matches, within the sizes above; after unpacking the folder must
-// hold exactly those files at their listed sizes. True when it does; on false the folder may hold
+// hold exactly those files at their listed sizes, and the extraction must have succeeded. True when it does; on false the folder may hold
 // part of the archive and is the caller's to discard.
 bool unzipFile(const QString& archivePath, const QString& folderPath, const QRegularExpression& memberNames);
 
@@ -53,8 +55,9 @@ bool cleanOutputFolder(const QString& folderPath);
 // else at the name (a device, a pipe, a folder) is left alone and refused. False when the old
 // entry cannot be removed or the file cannot be created.
 bool createNew(QFile& file, QIODevice::OpenMode mode = {});
-// Creates every missing level of the folder path; false when one cannot be made.
-bool createFolderPath(const QString& folderPath);
+// Creates every missing level of the folder path; false when one cannot be made, with the system's
+// reason in reason when it is given.
+bool createFolderPath(const QString& folderPath, QString* reason = nullptr);
 
 // The largest scale at which a width x height picture fits the box; at equal ratios the height
 // decides. 1 when any argument is 0.

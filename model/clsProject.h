@@ -3,12 +3,20 @@
 #include "core/clsObjectArray.h"
 #include "model/clsSource.h"
 #include "model/clsTitle.h"
+#include "model/modSettings.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 
 class clsMenuTemplate;
+
+// The values the project settings window allows for the bounded settings (list positions and the
+// disc size); the settings file and the project file give the default for any other.
+namespace settingRanges {
+inline constexpr settingRange targetSize{0, 8}, customSize{1, 2097151}, encodePriority{0, 3}, targetFormat{0, 3},
+    encodeProfile{0, 3}, targetBitrate{0, 8}, channelCount{0, 3}, audioBitRate{0, 5}, whenPlayed{0, 4}, dcPrecision{8, 11};
+}
 
 // The open project: its settings, its titles in disc order, the menus of its menu system and the
 // cache of the source files its titles use. There is one, the global project; "New project" resets
@@ -93,11 +101,12 @@ public:
     // Seconds: the titles' durations added.
     float Duration() const;
     // KiB of the menus: none for "None" (exactly), else 2048 and 6144 a title.
-    int32_t getMenuSize() const;
-    int32_t getAudioSize() const;
-    int32_t getSubSize() const;
+    // The sizes are summed in 64 bits: no duration or disc size that a file can hold overflows them.
+    int64_t getMenuSize() const;
+    int64_t getAudioSize() const;
+    int64_t getSubSize() const;
     // KiB of the titles' video when the average rate is avgRate.
-    int32_t getVideoSize(int32_t avgRate) const;
+    int64_t getVideoSize(int32_t avgRate) const;
 
     // The menu system, built from an opened template's menus by name and defined beside the menu
     // types (render/clsProjectMenus.cpp). generateMenus makes Menus anew, the root menu "title" and

@@ -14,18 +14,26 @@ constexpr double muxOverhead = 0.03;
 // KiB per second at r kbit/s, rounded once per title as the disc meter has always shown it.
 int32_t kibPerSecond(int32_t r) { return CLng(1000.0 * r / 8 / 1024); }
 
-// The project's total of a per-title size, rounded after each title in list order.
-template <class F> int32_t sizeByTitle(const clsObjectArray<clsTitle>& titles, F titleSize)
+// KiB as a whole number, rounded half to even; beyond the 64-bit range (a stored duration far
+// beyond any disc) the range's bound, so no total can overflow.
+int64_t wholeKiB(double kib)
 {
-    int32_t total = 0;
+    constexpr double bound = 9.2e18;
+    return static_cast<int64_t>(nearest(std::clamp(kib, -bound, bound)));
+}
+
+// The project's total of a per-title size, rounded after each title in list order.
+template <class F> int64_t sizeByTitle(const clsObjectArray<clsTitle>& titles, F titleSize)
+{
+    int64_t total = 0;
     for (const auto& title : titles)
-        total = CLng(static_cast<double>(total) + titleSize(*title));
+        total = wholeKiB(static_cast<double>(total) + titleSize(*title));
     return total;
 }
 
 }
 
-int32_t clsTitle::subBitRate() const { return 100 * (Subtitles.Count() + 1); }
+int32_t clsTitle::subBitRate() const { return subtitleTrackRate * Subtitles.Count(); }
 
 int32_t clsTitle::audioBitRate() const
 {
@@ -58,25 +66,22 @@ float clsProject::Duration() const
     return total;
 }
 
-int32_t clsProject::getMenuSize() const
+int64_t clsProject::getMenuSize() const
 {
-    return menuTemplateName == u"None" ? 0 : 2048 + 6144 * Titles.Count();
+    return menuTemplateName == u"None" ? 0 : 2048 + 6144 * int64_t(Titles.Count());
 }
 
-int32_t clsProject::getAudioSize() const
+int64_t clsProject::getAudioSize() const
 {
     return sizeByTitle(Titles, [](const clsTitle& t) { return static_cast<double>(t.Duration()) * kibPerSecond(t.audioBitRate()); });
 }
 
-int32_t clsProject::getSubSize() const
+int64_t clsProject::getSubSize() const
 {
-    // Every subtitle of a title counts at the title's whole subtitle rate.
-    return sizeByTitle(Titles, [](const clsTitle& t) {
-        return t.Subtitles.Count() * static_cast<double>(t.Duration()) * kibPerSecond(t.subBitRate());
-    });
+    return sizeByTitle(Titles, [](const clsTitle& t) { return static_cast<double>(t.Duration()) * kibPerSecond(t.subBitRate()); });
 }
 
-int32_t clsProject::getVideoSize(int32_t avgRate) const
+int64_t clsProject::getVideoSize(int32_t avgRate) const
 {
     return sizeByTitle(Titles,
         [avgRate](const clsTitle& t) { return static_cast<double>(t.Duration()) * kibPerSecond(t.videoBitRate(avgRate)); });
@@ -88,9 +93,9 @@ std::shared_ptr<Dictionary> clsProject::calculateSizes() const
     const int32_t disc = CLng(static_cast<double>(customSize) * 1024);
     budget->Add(QStringLiteral("discSize"), disc);
     const double available = static_cast<double>(disc) - (64.0 * Titles.Count() + 32);
-    const int32_t audio = getAudioSize();
-    const int32_t subs = getSubSize();
-    const int32_t menus = getMenuSize();
+    const int64_t audio = getAudioSize();
+    const int64_t subs = getSubSize();
+    const int64_t menus = getMenuSize();
     const float duration = Duration();
 
     int32_t avg = 0;
@@ -99,12 +104,14 @@ std::shared_ptr<Dictionary> clsProject::calculateSizes() const
     } else if (duration > 0) {
         // The room for the video once the multiplexing's share is set aside. The quotient is
         // clamped before it is rounded, so a very short project gives 9000 whatever its size.
-        const double quotient = ((available - menus) * 100 / 103 - audio - subs) / duration * 8;
+        const double quotient = ((available - menus) * 100 / 103 - double(audio) - double(subs)) / duration * 8;
         avg = CLng(std::clamp(quotient, 2000.0, 9000.0));
     }
 
-    const int32_t streams = CLng(static_cast<double>(audio) + subs + getVideoSize(avg));
-    budget->Add(QStringLiteral("sizeUsed"), CLng(static_cast<double>(streams) + nearest(streams * muxOverhead) + menus));
+    const double streams = static_cast<double>(audio + subs + getVideoSize(avg));
+    const int64_t used = wholeKiB(streams + nearest(streams * muxOverhead) + static_cast<double>(menus));
+    // A project beyond 2^31 KiB (2 TiB) is far beyond any disc: it shows as that bound.
+    budget->Add(QStringLiteral("sizeUsed"), CLngBounded(static_cast<double>(used)));
     budget->Add(QStringLiteral("avgBitRate"), avg);
     return budget;
 }

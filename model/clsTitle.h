@@ -21,6 +21,11 @@ struct subFileFacts {
 // One DVD title: its videos played one after the other, its audio and subtitle tracks, the chapter
 // rule, the display aspect, the name and the thumbnail time. A title in the project always holds at
 // least one video; the members that read the first video rely on it.
+// kbit/s that the disc budget reserves for each subtitle track: twice the rate of a dense subtitle
+// stream (1,500 two-line entries an hour, drawn by our renderer and multiplexed by spumux), which
+// the renderer's test measures again.
+constexpr int32_t subtitleTrackRate = 55;
+
 class clsTitle {
 public:
     clsTitle();
@@ -64,7 +69,7 @@ public:
     // titleChapterInterval, titleChapterOnSource); the window that adds a file applies them.
     void readChapterSettings();
 
-    // kbit/s the budget counts (clsProjectBudget.cpp): 100 for the title and 100 a subtitle.
+    // kbit/s the budget counts for the title's subtitles (clsProjectBudget.cpp): subtitleTrackRate each.
     int32_t subBitRate() const;
     // kbit/s at which the video is encoded, or copied, when the project's average is avgBitRate.
     int32_t videoBitRate(int32_t avgBitRate) const;

@@ -7,17 +7,24 @@
 
 namespace {
 
-// The stored value converted by convert; the converted default when it does not convert.
-template <class F> auto readAs(const QString& key, const Variant& defaultValue, F convert)
+// The stored value converted by convert; the converted default when it does not convert or a
+// whole number falls outside the range.
+template <class F> auto readAs(const QString& key, const Variant& defaultValue, F convert, settingRange range = {})
 {
     const Variant stored = configuration->ReadSetting(key, defaultValue);
     try {
-        if (!stored.isDictionary())
-            return convert(stored);
+        if (!stored.isDictionary()) {
+            const auto value = convert(stored);
+            if constexpr (std::is_integral_v<decltype(value)>) {
+                if (range.holds(value))
+                    return value;
+            } else {
+                return value;
+            }
+        }
     } catch (const clsError&) {
     }
-    if (mainLog)
-        mainLog->Add(QStringLiteral("Setting ") + key + QStringLiteral(" is invalid; the default is used."), 1);
+    modSettings::logInvalid(key);
     return convert(defaultValue);
 }
 
@@ -25,9 +32,21 @@ template <class F> auto readAs(const QString& key, const Variant& defaultValue, 
 
 namespace modSettings {
 
+void logInvalid(const QString& key)
+{
+    if (mainLog)
+        mainLog->Add(QStringLiteral("Setting ") + key + QStringLiteral(" is invalid; the default is used."), 1);
+}
+
 QString readText(const QString& key, const Variant& defaultValue) { return readAs(key, defaultValue, CStr); }
-int32_t readLong(const QString& key, const Variant& defaultValue) { return readAs(key, defaultValue, CLng); }
-uint8_t readByte(const QString& key, const Variant& defaultValue) { return readAs(key, defaultValue, CByte); }
+int32_t readLong(const QString& key, const Variant& defaultValue, settingRange range)
+{
+    return readAs(key, defaultValue, CLng, range);
+}
+uint8_t readByte(const QString& key, const Variant& defaultValue, settingRange range)
+{
+    return readAs(key, defaultValue, CByte, range);
+}
 float readSingle(const QString& key, const Variant& defaultValue) { return readAs(key, defaultValue, CSng); }
 
 } // namespace modSettings

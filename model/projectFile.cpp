@@ -1,6 +1,7 @@
 // The project file (*.vlproj): a ZIP archive of version.txt, project.cfg (the settings and the
 // model's records) and the video streams' thumbnails as thumb<j>-<s>.bmp.
 #include "core/clsConfiguration.h"
+#include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
@@ -11,6 +12,7 @@
 #include "model/clsProject.h"
 #include "model/iThumbnailFiles.h"
 #include "model/modModel.h"
+#include "model/modSettings.h"
 #include "platform/codePage.h"
 #include <QDir>
 #include <QFile>
@@ -30,11 +32,18 @@ constexpr int32_t maxThumbHeight = 256;
 
 const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
 
-// One root key of project.cfg: the field it stores and its default when a file lacks it.
+// One root key of project.cfg: the field it stores, its default when a file lacks it, and for a
+// number that the project settings window bounds (a list position, a size), the values it allows.
 struct projectSetting {
+    using fieldOf = std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*>;
+    projectSetting(const char16_t* key_, fieldOf field_, const Variant& defaultValue_, settingRange range_ = {})
+        : key(key_), field(field_), defaultValue(defaultValue_), range(range_)
+    {
+    }
     const char16_t* key;
-    std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*> field;
+    fieldOf field;
     Variant defaultValue;
+    settingRange range;
 };
 
 // The forty settings in the order written. Defaults are worked out when a file is read: targetSize
@@ -44,23 +53,23 @@ QList<projectSetting> projectSettings(const clsProject& p)
     using P = clsProject;
     return {
         {u"Title", &P::Title, "Unnamed project"},
-        {u"targetSize", &P::targetSize, p.targetSize},
-        {u"customSize", &P::customSize, int32_t(4489)},
-        {u"encodePriority", &P::encodePriority, int32_t(2)},
+        {u"targetSize", &P::targetSize, p.targetSize, settingRanges::targetSize},
+        {u"customSize", &P::customSize, int32_t(4489), settingRanges::customSize},
+        {u"encodePriority", &P::encodePriority, int32_t(2), settingRanges::encodePriority},
         {u"threadCount", &P::threadCount, defaultThreadCount},
         {u"keepFiles", &P::keepFiles, uint8_t(0)},
         {u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
         {u"WideMenu", &P::WideMenu, uint8_t(0)},
-        {u"targetFormat", &P::targetFormat, defaultTargetFormat},
-        {u"encodeProfile", &P::encodeProfile, int32_t(2)},
-        {u"targetBitrate", &P::targetBitrate, int32_t(0)},
+        {u"targetFormat", &P::targetFormat, defaultTargetFormat, settingRanges::targetFormat},
+        {u"encodeProfile", &P::encodeProfile, int32_t(2), settingRanges::encodeProfile},
+        {u"targetBitrate", &P::targetBitrate, int32_t(0), settingRanges::targetBitrate},
         {u"customBitrate", &P::customBitrate, int32_t(0)},
         {u"allowPulldown", &P::Pulldown, uint8_t(0)},
         {u"volumeMod", &P::volumeMod, int32_t(100)},
-        {u"channelCount", &P::channelCount, int32_t(0)},
-        {u"audioBitrate", &P::audioBitRate, int32_t(0)},
+        {u"channelCount", &P::channelCount, int32_t(0), settingRanges::channelCount},
+        {u"audioBitrate", &P::audioBitRate, int32_t(0), settingRanges::audioBitRate},
         {u"loopPlayback", &P::loopPlayback, uint8_t(1)},
-        {u"whenPlayed", &P::whenPlayed, int32_t(0)},
+        {u"whenPlayed", &P::whenPlayed, int32_t(0), settingRanges::whenPlayed},
         {u"enableFirstSub", &P::enableFirstSub, uint8_t(0)},
         {u"PSNR", &P::PSNR, uint8_t(0)},
         {u"halfRes", &P::halfRes, uint8_t(0)},
@@ -68,7 +77,7 @@ QList<projectSetting> projectSettings(const clsProject& p)
         {u"overscanSize", &P::overscanSize, 3.0f},
         {u"Deinterlace", &P::Deinterlace, uint8_t(0)},
         {u"MPEG2Copy", &P::MPEG2Copy, uint8_t(0)},
-        {u"dcPrecision", &P::dcPrecision, uint8_t(8)},
+        {u"dcPrecision", &P::dcPrecision, uint8_t(8), settingRanges::dcPrecision},
         {u"createISO", &P::createISO, uint8_t(0)},
         {u"discLabel", &P::discLabel, "DVD Video"},
         {u"burnerName", &P::burnerName, defaultBurnerName},
@@ -94,25 +103,60 @@ void writeSettings(const clsProject& p, Dictionary& root)
 }
 
 // Each setting from its key, converted to the field's type; a value that does not convert raises
-// the conversion's error (13, 6).
+// the conversion's error (13, 6). A number outside the values its setting allows takes the default,
+// and the main log says so: the windows and the encoding run rely on those bounds.
 void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
 {
     for (const projectSetting& s : projectSettings(p)) {
-        const Variant value = modUtil::dictValue(root, QString::fromUtf16(s.key), s.defaultValue);
+        const QString key = QString::fromUtf16(s.key);
+        const Variant value = modUtil::dictValue(root, key, s.defaultValue);
         std::visit(
             [&](auto field) {
                 using T = std::remove_reference_t<decltype(p.*field)>;
-                if constexpr (std::is_same_v<T, QString>)
+                if constexpr (std::is_same_v<T, QString>) {
                     p.*field = CStr(value);
-                else if constexpr (std::is_same_v<T, int32_t>)
-                    p.*field = CLng(value);
-                else if constexpr (std::is_same_v<T, uint8_t>)
-                    p.*field = CByte(value);
-                else
+                } else if constexpr (std::is_same_v<T, float>) {
                     p.*field = CSng(value);
+                } else {
+                    const auto convert = [](const Variant& v) -> T {
+                        if constexpr (std::is_same_v<T, int32_t>)
+                            return CLng(v);
+                        else
+                            return CByte(v);
+                    };
+                    p.*field = convert(value);
+                    if (s.range.holds(p.*field))
+                        return;
+                    modSettings::logInvalid(key);
+                    p.*field = convert(s.defaultValue);
+                }
             },
             s.field);
     }
+}
+
+// A stored source record holds what an analysis gives: a Duration above 0, and for each video
+// stream a picture with an area and frames. Else the file is damaged (5); the negations refuse NaN too.
+void requireSourceInRange(const std::shared_ptr<Dictionary>& record)
+{
+    if (!(CSng(record->Item(QStringLiteral("Duration"))) > 0))
+        throw runTimeError(vbErrors::invalidArgument);
+    for (const auto& [key, value] : record->entries()) {
+        const std::shared_ptr<Dictionary> stream = value.dictionary();
+        if (!key.startsWith(QStringLiteral("Stream")) || !stream || CLng(stream->Item(QStringLiteral("Type"))) != streamType::video)
+            continue;
+        if (!(CLng(stream->Item(QStringLiteral("Width"))) > 0 && CLng(stream->Item(QStringLiteral("Height"))) > 0 &&
+              CSng(stream->Item(QStringLiteral("FPS"))) > 0))
+            throw runTimeError(vbErrors::invalidArgument);
+    }
+}
+
+// A stored title's targetAspect is 0 (4:3) or 1 (16:9): the encode parameters hold nothing for another.
+void requireTitleInRange(const std::shared_ptr<Dictionary>& record)
+{
+    const int32_t aspect = CLng(record->Item(QStringLiteral("targetAspect")));
+    if (aspect != 0 && aspect != 1)
+        throw runTimeError(vbErrors::invalidArgument);
 }
 
 QString thumbName(int32_t sourceNumber, int32_t stream)
@@ -259,6 +303,12 @@ bool clsProject::unSerialize(const QString& myFileName)
         frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
         return false;
     }
+    // A FIFO would hold the archiver in its open() for good.
+    const QString unreadable = modUtil::unreadableFileReason(myFileName);
+    if (!unreadable.isEmpty()) {
+        frmDialog::Display(unreadable, 33);
+        return false;
+    }
     const QString path = QFileInfo(myFileName).absoluteFilePath();
     droppedItems.clear();
     QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
@@ -306,7 +356,9 @@ bool clsProject::unSerialize(const QString& myFileName)
         int32_t j = 0;
         for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Sources")))) {
             auto source = std::make_shared<clsSource>();
-            source->unSerialize(modModel::recordOf(entry.second));
+            const auto record = modModel::recordOf(entry.second);
+            requireSourceInRange(record);
+            source->unSerialize(record);
             const QString sourceFile = source->fileName();
             if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
                 source = std::make_shared<clsSource>();
@@ -345,7 +397,9 @@ bool clsProject::unSerialize(const QString& myFileName)
                 break;
             }
             auto title = std::make_shared<clsTitle>();
-            if (title->unSerialize(modModel::recordOf(entry.second)))
+            const auto record = modModel::recordOf(entry.second);
+            requireTitleInRange(record);
+            if (title->unSerialize(record))
                 Titles.Add(title);
             else
                 dropItem(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."));

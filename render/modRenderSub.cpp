@@ -1,6 +1,8 @@
 #include "render/modRenderSub.h"
 #include "core/clsDebug.h"
 #include "core/clsError.h"
+#include "core/clsLog.h"
+#include "core/modMain.h"
 #include "core/modConvert.h"
 #include "model/clsProject.h"
 #include "model/clsSubtitle.h"
@@ -49,6 +51,26 @@ QSize blockSize(const clsSubBlock& block)
     const QSize size(roundUpEven(toLong(measure.getTextWidth(renderFont.get(), block.Text) + border)),
                      roundUpEven(toLong(measure.getTextHeight(renderFont.get(), block.Text) + border)));
     return size.width() > 0 && size.height() > 0 ? size : QSize(2, 2);
+}
+
+// The lines of the text that can show in a frame frameH high: the bitmap is cut to the frame about
+// its centre, so the middle lines, with one to spare at each end so that the cut still fills the
+// frame. The text as it is when every line fits; leftOut tells whether lines were left out. Only
+// what can show is drawn, so the pictures stay within a few frames whatever the text's length.
+QString linesInFrame(const QString& text, int32_t frameH, bool& leftOut)
+{
+    leftOut = false;
+    const qsizetype lineCount = text.count(QStringLiteral("\r\n")) + 1;
+    if (lineCount < 3)
+        return text;
+    const clsGDIImage measure;
+    const int32_t one = measure.getTextHeight(renderFont.get(), QStringLiteral("X"));
+    const int32_t spacing = std::max(1, measure.getTextHeight(renderFont.get(), QStringLiteral("X\r\nX")) - one);
+    const qsizetype fit = frameH / spacing + 2;
+    if (lineCount <= fit)
+        return text;
+    leftOut = true;
+    return text.split(QStringLiteral("\r\n")).mid((lineCount - fit) / 2, fit).join(QStringLiteral("\r\n"));
 }
 
 // The centre part of the bitmap that fits a frame of width by height; the bitmap itself when it
@@ -190,11 +212,16 @@ void initializeRender(const clsSubtitle& subtitle)
         renderFont->setWeight(700);
 }
 
-std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& title)
+std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& title, bool* linesLeftOut)
 {
     const int32_t frameW = subpictureWidth;
     const int32_t frameH = frameHeight(title);
-    const QSize size = blockSize(block);
+    bool leftOut = false;
+    clsSubBlock shown;
+    shown.Text = linesInFrame(block.Text, frameH, leftOut);
+    if (linesLeftOut)
+        *linesLeftOut = leftOut;
+    const QSize size = blockSize(shown);
     const int32_t w = size.width();
     const int32_t h = size.height();
 
@@ -206,7 +233,7 @@ std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& tit
     clsGDIImage scratch;
     if (!scratch.createNew(w, h, 32, nullptr, 0) ||
         !scratch.renderBox(0, 0, w, h, renderOutline > 0 ? renderOutlineColor : renderBackColor) ||
-        !scratch.renderText(renderFont.get(), block.Text, 0, 0, w, h, paletteColor(textIndex), 5, 0, 0))
+        !scratch.renderText(renderFont.get(), shown.Text, 0, 0, w, h, paletteColor(textIndex), 5, 0, 0))
         return nullptr;
 
     auto bitmap = std::make_unique<clsGDIImage>();
@@ -250,13 +277,23 @@ void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle
     if (progressBar)
         progressBar->setMax(float(subFile.blockCount()));
     for (int32_t i = 0; i < subFile.blockCount(); ++i) {
-        const auto bitmap = renderBlock(subFile.getBlock(i), title);
-        if (!bitmap)
-            throw clsError(91, QStringLiteral("renderSubFile"),
-                           QStringLiteral("Subtitle block %1 of %2 could not be rendered.").arg(i).arg(subFile.fileName()));
+        const QString entry = QStringLiteral("Subtitle block %1 of %2").arg(i).arg(subFile.fileName());
         const QString fileName = basePath + QString::number(i) + QStringLiteral(".bmp");
-        if (!modPicture::SavePicture(bitmap->getPicture(), fileName))
-            throw fileAccessError(fileName);
+        std::unique_ptr<clsGDIImage> bitmap;
+        bool linesLeftOut = false;
+        // Whatever fails on the way (a size beyond 32 bits, a file not written) names the file and the entry.
+        try {
+            bitmap = renderBlock(subFile.getBlock(i), title, &linesLeftOut);
+            if (bitmap && !modPicture::SavePicture(bitmap->getPicture(), fileName))
+                throw fileAccessError(fileName);
+        } catch (const clsError& error) {
+            throw clsError(error.Number(), QStringLiteral("renderSubFile"),
+                           entry + QStringLiteral(" could not be rendered: ") + error.Description());
+        }
+        if (!bitmap)
+            throw clsError(91, QStringLiteral("renderSubFile"), entry + QStringLiteral(" could not be rendered."));
+        if (linesLeftOut && mainLog)
+            mainLog->Add(entry + QStringLiteral(" is taller than the picture; the lines beyond it are left out."), 0);
         debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendered block ") + QString::number(i));
         if (progressBar)
             progressBar->setValue(float(i));

@@ -44,8 +44,9 @@ void initializeRender(const clsSubtitle& subtitle);
 
 // The block's subpicture, or null when an image step fails; sets the block's oX and oY. A bitmap
 // larger than the frame is cut to it around its centre; an entry with nothing to draw gives 2 x 2
-// pixels of index 0. Width and height are even.
-std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& title);
+// pixels of index 0. Width and height are even. Lines that cannot show in the frame are left out
+// before anything is drawn (linesLeftOut, when given, says whether any were).
+std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& title, bool* linesLeftOut = nullptr);
 
 // The place of a bitmap of the given size by the track's Alignment (0 top left, 1 top centre, 2 top
 // right, 3 middle left, 4 middle right, 5 bottom left, 6 bottom centre, 7 bottom right; another

@@ -15,7 +15,7 @@ for run in 1 2 3 4 5 6 7 8 9 10; do
     start=$(date +%s.%N)
     XDG_DATA_HOME="$work/share" QT_QPA_PLATFORM=xcb "$build/vorlan" -datapath "$work/data/" -temppath "$work/temp/" >/dev/null 2>&1 &
     pid=$!
-    until xwininfo -name "Quessa - Unnamed project" 2>/dev/null | grep -q "IsViewable"; do
+    until xwininfo -name "Vorlan - Unnamed project" 2>/dev/null | grep -q "IsViewable"; do
         sleep 0.005
         if ! kill -0 $pid 2>/dev/null; then echo "run $run: the program ended early"; exit 1; fi
     done

@@ -4,7 +4,7 @@
 set -e
 PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev zlib1g-dev \
  ffmpeg mpgtx mkvtoolnix mjpegtools dvdauthor p7zip-full genisoimage growisofs lsdvd \
- libdvdnav-dev fonts-dejavu-core fonts-liberation xvfb xauth x11-utils bc"
+ libdvdnav-dev fonts-dejavu-core fonts-liberation xvfb xauth x11-utils bc openbox"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

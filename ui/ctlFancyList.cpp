@@ -235,8 +235,11 @@ void ctlFancyList::paintList()
     }
     if (buffer_.size() != area.size())
         buffer_ = QImage(area.size(), QImage::Format_RGB32);
+    // The active colours whatever the window's state: an inactive window's list, or one whose window
+    // waits for a step, would otherwise look like a list that cannot be used.
     const QPalette& colors = palette();
-    buffer_.fill(colors.color(QPalette::Dark));
+    const auto colour = [&colors](QPalette::ColorRole role) { return colors.color(QPalette::Active, role); };
+    buffer_.fill(colour(QPalette::Dark));
 
     const int v = scrlBar_->value();
     const int h = rowHeight();
@@ -245,7 +248,7 @@ void ctlFancyList::paintList()
     // The bar shows exactly when there is something to scroll to.
     scrlBar_->setVisible(scrlBar_->maximum() > 0);
 
-    const QColor highlight = colors.color(QPalette::Highlight);
+    const QColor highlight = colour(QPalette::Highlight);
     const QColor light = scaleColor(highlight, 1.25), dark = scaleColor(highlight, 0.75);
     for (int i = first; i <= std::min(last, Count() - 1); ++i) {
         const int y0 = i * h - v;
@@ -255,11 +258,11 @@ void ctlFancyList::paintList()
         if (i == selectedItem_) {
             for (int k = 0; k <= h - 1; ++k)
                 drawLine(buffer_, 0, y0 + k, W, gradientLine(k, h - 1, light, dark));
-            textColor = colors.color(QPalette::HighlightedText);
+            textColor = colour(QPalette::HighlightedText);
         } else {
-            fillBox(buffer_, 0, y0, W, y0 + h - 1, colors.color(QPalette::Base));
-            drawLine(buffer_, 0, y0 + h - 1, W, colors.color(QPalette::Button));
-            textColor = colors.color(QPalette::ButtonText);
+            fillBox(buffer_, 0, y0, W, y0 + h - 1, colour(QPalette::Base));
+            drawLine(buffer_, 0, y0 + h - 1, W, colour(QPalette::Button));
+            textColor = colour(QPalette::ButtonText);
         }
         const item& row = listItems_[i];
         if (thumbnails_ && row.image)
@@ -284,7 +287,7 @@ void ctlFancyList::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = listArea();
     if (buffer_.isNull())
-        painter.fillRect(area, palette().color(QPalette::Dark));
+        painter.fillRect(area, palette().color(QPalette::Active, QPalette::Dark));
     else
         painter.drawImage(area.topLeft(), buffer_);
 }
@@ -300,21 +303,30 @@ void ctlFancyList::resizeEvent(QResizeEvent* event)
     paintList();
 }
 
-void ctlFancyList::mousePressEvent(QMouseEvent* event)
+void ctlFancyList::selectAt(const QPointF& position)
 {
-    setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const double y = event->position().y() - listArea().top();
+    const double y = position.y() - listArea().top();
     const int r = nearest(scrlBar_->value() + y) / rowHeight();
     selectedItem_ = r >= Count() ? -1 : r;
     requestRedraw();
 }
 
+void ctlFancyList::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        selectAt(event->position());
+}
+
 void ctlFancyList::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && listArea().contains(event->position().toPoint()))
-        emit Click();
+    if (event->button() != Qt::LeftButton || !listArea().contains(event->position().toPoint()))
+        return;
+    // The press's focus change can run a step that yields to the message loop (a host's frame grab
+    // when an edit box loses the focus), where the release arrives before the press is handled: the
+    // click is for the row under the release either way.
+    selectAt(event->position());
+    emit Click();
 }
 
 void ctlFancyList::mouseDoubleClickEvent(QMouseEvent* event)
@@ -325,6 +337,7 @@ void ctlFancyList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ctlFancyList::keyPressEvent(QKeyEvent* event)
 {
+    pressedKey_ = event->key();
     int moved = -1;
     if (event->key() == Qt::Key_Up && selectedItem_ > 0)
         moved = selectedItem_ - 1;
@@ -342,8 +355,9 @@ void ctlFancyList::keyPressEvent(QKeyEvent* event)
 
 void ctlFancyList::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
+    if (event->isAutoRepeat() || event->key() != pressedKey_)
         return;
+    pressedKey_ = 0;
     const auto held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     emit keyUp(event->key(), (event->modifiers() & held) != 0);
 }
@@ -395,6 +409,7 @@ void ctlFancyList::focusInEvent(QFocusEvent* event)
 void ctlFancyList::focusOutEvent(QFocusEvent* event)
 {
     QFrame::focusOutEvent(event);
+    pressedKey_ = 0;
     requestRedraw();
 }
 

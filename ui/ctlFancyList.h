@@ -72,7 +72,9 @@ public:
 signals:
     void Click();
     void DblClick();
-    // A key released while the list has the focus; shift: Shift, Ctrl, Alt or Meta was held.
+    // A key released while the list has the focus, after the list itself received its press (a
+    // release alone, whose press went to a window that has closed since, is no key of the list);
+    // shift: Shift, Ctrl, Alt or Meta was held.
     void keyUp(int key, bool shift);
     // Local files dropped on the list, in the drop's order.
     void filesDropped(const QStringList& files);
@@ -99,6 +101,8 @@ private:
         std::shared_ptr<clsGDIImage> image;
     };
     void requestRedraw();
+    // Selects the row at a position in the control (none below the last row).
+    void selectAt(const QPointF& position);
     void updateScrollRange();
     void paintList();
     // Rows are at least 2 pixels high, so a row always has its separator and a gradient two ends.
@@ -113,6 +117,8 @@ private:
     bool noThumbBlack_ = false;
     bool refresh_ = true;
     int wheelRemainder_ = 0;
+    // The key whose press the list received and whose release has not come yet; 0 when none.
+    int pressedKey_ = 0;
     QImage buffer_;
     QScrollBar* scrlBar_;
 };

@@ -1,6 +1,7 @@
 #include "ui/dialogControls.h"
 #include "core/modConvert.h"
 #include "core/modMessages.h"
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,6 +14,22 @@
 namespace dialogControls {
 
 bool numeric(const QString& text) { return IsNumeric(Variant(text)); }
+
+float boxNumber(const QString& text, float low, float high, bool& within)
+{
+    within = false;
+    if (!numeric(text))
+        return low;
+    const double number = CDbl(Variant(text));
+    if (!(number >= low))
+        return low;
+    if (number > high)
+        return high;
+    // Compared as the single it becomes, as a single the value is stored.
+    const float value = static_cast<float>(number);
+    within = value >= low && value <= high;
+    return std::clamp(value, low, high);
+}
 
 int32_t wholeNumber(const QString& text)
 {
@@ -28,6 +45,16 @@ QFont dialogFont()
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     return font;
+}
+
+QComboBox* numberCombo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    // A typed "1" must stay 1, not become the list's "10".
+    combo->setCompleter(nullptr);
+    return combo;
 }
 
 } // namespace dialogControls

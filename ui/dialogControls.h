@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -51,6 +52,13 @@ namespace dialogControls {
 int32_t wholeNumber(const QString& text);
 // True when the run time's locale-aware number test accepts the text.
 bool numeric(const QString& text);
+// A number box's number in single precision, held to low..high; a text that is no number gives low.
+// within tells whether the number lay in the range already. Never raises: a number too large for
+// single precision lies beyond the bound on its side.
+float boxNumber(const QString& text, float low, float high, bool& within);
 // Tahoma 8.25 pt, which fontconfig resolves.
 QFont dialogFont();
+// An editable combo box of numbers: the text stays as typed, without completion from the list or
+// insertion into it.
+QComboBox* numberCombo(QWidget* parent);
 }

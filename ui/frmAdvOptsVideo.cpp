@@ -115,17 +115,10 @@ void Window::closeEvent(QCloseEvent* event)
 // 30, written as the user reads numbers. The replacement runs the rule again and passes it.
 void Window::overscanSizeRule()
 {
-    const QString text = txtOverscanSize->text();
-    float value = 0.1f;
-    if (dialogControls::numeric(text)) {
-        value = CSng(Variant(text));
-        if (value < 0.1f)
-            value = 0.1f;
-        else if (value > 30.0f)
-            value = 30.0f;
-        else
-            return;
-    }
+    bool within = false;
+    const float value = dialogControls::boxNumber(txtOverscanSize->text(), 0.1f, 30.0f, within);
+    if (within)
+        return;
     txtOverscanSize->setText(localNumberText(value));
 }
 

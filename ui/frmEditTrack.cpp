@@ -1,4 +1,5 @@
 #include "ui/frmEditTrack.h"
+#include "core/clsError.h"
 #include "core/clsCommonDialog.h"
 #include "core/clsFilterList.h"
 #include "core/clsLog.h"
@@ -140,31 +141,37 @@ void Window::browseAudioSource()
 void Window::addAudioSource(const QString& f)
 {
     stepAside aside(this);
-    const std::shared_ptr<clsSource> source = project->getSource(f);
-    const std::shared_ptr<Dictionary> reference = editedTrack->Sources.Item(0)->streamInfo();
-    if (!source) {
-        frmStatus::Hide();
-        frmDialog::Display(QStringLiteral("Unable to load ") + f + QStringLiteral("."), 0x21);
-        return;
-    }
-    frmStatus::Hide();
-    if (frmSelectTrack::window->Setup(source)) {
-        modModal::showModal(frmSelectTrack::window.get());
-        for (const auto& [key, text] : frmSelectTrack::window->Tracks->entries()) {
-            const int32_t s = key.toInt();
-            const std::shared_ptr<Dictionary> info = source->streamInfo(s);
-            if (info->Item(QStringLiteral("Compression")).toText() != reference->Item(QStringLiteral("Compression")).toText() ||
-                info->Item(QStringLiteral("sampleRate")).toLong() != reference->Item(QStringLiteral("sampleRate")).toLong() ||
-                info->Item(QStringLiteral("Channels")).toLong() != reference->Item(QStringLiteral("Channels")).toLong()) {
-                frmDialog::Display(text.toText() + QStringLiteral("\r\nThis audio source cannot be added to the track. You can only "
-                                                                  "combine audio sources that are equal in compression method, "
-                                                                  "samplerate and channel count."),
-                                   0x21);
-                continue;
-            }
-            editedTrack->addSource(source, s);
+    try {
+        const std::shared_ptr<clsSource> source = project->getSource(f);
+        const std::shared_ptr<Dictionary> reference = editedTrack->Sources.Item(0)->streamInfo();
+        if (!source) {
+            frmStatus::Hide();
+            frmDialog::Display(QStringLiteral("Unable to load ") + f + QStringLiteral("."), 0x21);
+            return;
         }
-        refreshSourceList();
+        frmStatus::Hide();
+        if (frmSelectTrack::window->Setup(source)) {
+            modModal::showModal(frmSelectTrack::window.get());
+            for (const auto& [key, text] : frmSelectTrack::window->Tracks->entries()) {
+                const int32_t s = key.toInt();
+                const std::shared_ptr<Dictionary> info = source->streamInfo(s);
+                if (info->Item(QStringLiteral("Compression")).toText() != reference->Item(QStringLiteral("Compression")).toText() ||
+                    info->Item(QStringLiteral("sampleRate")).toLong() != reference->Item(QStringLiteral("sampleRate")).toLong() ||
+                    info->Item(QStringLiteral("Channels")).toLong() != reference->Item(QStringLiteral("Channels")).toLong()) {
+                    frmDialog::Display(text.toText() + QStringLiteral("\r\nThis audio source cannot be added to the track. You can only "
+                                                                      "combine audio sources that are equal in compression method, "
+                                                                      "samplerate and channel count."),
+                                       0x21);
+                    continue;
+                }
+                editedTrack->addSource(source, s);
+            }
+            refreshSourceList();
+        }
+    } catch (const clsError& error) {
+        // An analysis that fails (the temporary folder gone, say) ends this add only.
+        frmStatus::Hide();
+        frmDialog::displayError(error);
     }
 }
 

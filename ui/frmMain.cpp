@@ -415,6 +415,11 @@ void Window::layoutControls()
 
 void Window::closeEvent(QCloseEvent* event)
 {
+    // Shut-down inside an add or a dialog's run would pull the windows from under it.
+    if (modModal::closeWaits(this)) {
+        event->ignore();
+        return;
+    }
     if (project && project->Modified && !unattended) {
         if (isMinimized())
             showNormal();
@@ -467,6 +472,7 @@ void Window::addTitles()
 void Window::addFiles(const QStringList& files)
 {
     // Analysing a file yields to the message loop: nothing else may start meanwhile.
+    const modModal::step adding;
     setEnabled(false);
     for (const QString& file : files)
         if (!addFileAsTitle(file))
@@ -522,9 +528,7 @@ bool Window::addFileAsTitle(const QString& path)
         }
     } catch (const clsError& error) {
         removeAdded();
-        frmDialog::Display(QStringLiteral("Error ") + QString::number(error.Number()) + QStringLiteral(" from ") + error.Source() +
-                               QStringLiteral(": ") + error.Description(),
-                           0x11);
+        frmDialog::displayError(error);
         frmStatus::Hide();
         return false;
     }
@@ -790,6 +794,12 @@ void Window::startEncode()
         frmDialog::Display(QStringLiteral("Your project's destination folder path contains non-standard characters, like \u30FBor \u30FB Please use a different path without any of such characters."), 0x41);
         return;
     }
+    if (QDir::isRelativePath(D())) {
+        frmDialog::Display(QStringLiteral("The project destination folder (") + D() +
+                               QStringLiteral(") is not a full path. The folder must be a full path beginning with \"/\"."),
+                           0x41);
+        return;
+    }
     // The clean-up below empties the folder: it must be one of the project's own.
     if (isSharedFolder(D())) {
         frmDialog::Display(QStringLiteral("You cannot use ") + D() + QStringLiteral(" as project destination folder. Please choose a folder of its own."), 0x41);
@@ -822,8 +832,9 @@ void Window::startEncode()
             if (frmDialog::Display(QStringLiteral("The folder ") + D() + QStringLiteral(" is in use by another program. Please close this program first before continuing."), 0x28) == 2)
                 return;
     }
-    if (!modUtil::createFolderPath(D())) {
-        frmDialog::Display(QStringLiteral("Unable to create the destination folder."), 0x21);
+    QString reason;
+    if (!modUtil::createFolderPath(D(), &reason)) {
+        frmDialog::Display(QStringLiteral("Unable to create the destination folder (") + D() + QStringLiteral("): ") + reason + u'.', 0x21);
         return;
     }
     if (!existed && !lockDestination())

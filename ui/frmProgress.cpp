@@ -413,7 +413,7 @@ void Window::minimizeToTray()
         return;
     }
     Tray->setIcon(windowIcon());
-    Tray->setToolTip(QStringLiteral("Vorlan Progress"));
+    Tray->setToolTip(appProjectName + QStringLiteral(" Progress"));
     Tray->show();
     hide();
 }

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,9 +162,7 @@ Window::Window()
         this);
     imgICodePage->move(296, 226);
     rowLabel(this, QStringLiteral("Size"), 256);
-    cmbFontSize = new QComboBox(this);
-    cmbFontSize->setEditable(true);
-    cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
+    cmbFontSize = dialogControls::numberCombo(this);
     for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "32", "36", "48",
                              "56", "72"})
         cmbFontSize->addItem(QString::fromLatin1(size));
@@ -232,15 +231,10 @@ Window::Window()
             subtitle_->Language = position;
     });
     connect(txtFPS, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!dialogControls::numeric(text)) {
-            txtFPS->setText(QStringLiteral("1"));
-            return;
-        }
-        const float value = CSng(Variant(text));
-        if (value < 1.0f)
-            txtFPS->setText(QStringLiteral("1"));
-        else if (value > 1000.0f)
-            txtFPS->setText(QStringLiteral("1000"));
+        bool within = false;
+        const float value = dialogControls::boxNumber(text, 1.0f, 1000.0f, within);
+        if (!within)
+            txtFPS->setText(localNumberText(value));
         else if (subtitle_)
             subtitle_->FPS = value;
     });
@@ -385,9 +379,16 @@ void Window::Setup(const std::shared_ptr<clsSubtitle>& Subtitle, const std::shar
     const int codePage = codePages->Keys().indexOf(QString::number(s.codePage));
     if (codePage >= 0)
         cmbCodepage->setCurrentIndex(codePage);
-    const int font = cmbFont->findText(s.Font, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (font >= 0)
+    int font = cmbFont->findText(s.Font, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (font >= 0) {
         cmbFont->setCurrentIndex(font);
+    } else {
+        // A face that is not installed is drawn in fontconfig's substitute: the box shows that one,
+        // and the subtitle keeps its own face until the user picks another.
+        font = cmbFont->findText(QFontInfo(QFont(s.Font)).family(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const QSignalBlocker quiet(cmbFont);
+        cmbFont->setCurrentIndex(font);
+    }
     for (QWidget* w : std::initializer_list<QWidget*> {lblFrameRate, txtFPS, lblFPS})
         w->setVisible(s.frameBased != 0);
     loading_ = false;
@@ -486,13 +487,13 @@ void Window::useAsDefaults()
     if (!subtitle_)
         return;
     auto state = [](const QCheckBox* box) { return static_cast<int16_t>(box->isChecked() ? 1 : 0); };
-    // With no font or character set chosen, the subtitle's own values stand.
-    const QString font = cmbFont->currentIndex() >= 0 ? cmbFont->currentText() : subtitle_->Font;
+    // The subtitle holds the face the user picked; a missing face it keeps while the box shows its
+    // substitute. With no character set chosen, the subtitle's own stands.
     const int32_t codePage = cmbCodepage->currentIndex() >= 0
                                  ? CLng(Variant(codePages->Keys().value(cmbCodepage->currentIndex())))
                                  : subtitle_->codePage;
     const std::pair<const char*, Variant> keys[] = {
-        {"subFont", font},
+        {"subFont", subtitle_->Font},
         {"subFontSize", dialogControls::wholeNumber(cmbFontSize->currentText())},
         {"subFontBold", state(chkBold)},
         {"subCodePage", codePage},

@@ -508,14 +508,16 @@ void Window::focusWindowChanged(QWindow* focused)
 {
     if (!focused)
         return; // the program lost the focus; its return is no activation
-    QWindow* previous = lastFocusWindow_;
-    lastFocusWindow_ = focused;
+    // Whether the focus comes from the game or its own boxes is known only while the box lives: a
+    // window manager hands the focus back after the closed box has gone.
+    const bool fromGame = focusWasGames_;
+    focusWasGames_ = focused == windowHandle() || focused->transientParent() == windowHandle();
     if (focused != windowHandle() || !isVisible())
         return;
     // The first activation is the showing's, which has started its game already.
     const bool first = !activatedSinceShow_;
     activatedSinceShow_ = true;
-    if (first || !previous || previous == focused || previous->transientParent() == focused)
+    if (first || fromGame)
         return;
     newGame();
 }

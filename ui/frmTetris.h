@@ -135,7 +135,8 @@ private:
     QImage nextImage_;
     bool gameEnded_ = true;
     bool activatedSinceShow_ = false;
-    QWindow* lastFocusWindow_ = nullptr;
+    // The window that had the focus last was the game or one of its boxes (at first: no window).
+    bool focusWasGames_ = true;
 };
 
 // The one instance, loaded with the other windows at start-up; Unload writes the high scores.

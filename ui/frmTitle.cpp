@@ -18,6 +18,7 @@
 #include "ui/ctlFancyList.h"
 #include "ui/ctlHelpIcon.h"
 #include "ui/ctlSeparator.h"
+#include "ui/dialogControls.h"
 #include "ui/editToolbar.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmSelectTrack.h"
@@ -194,15 +195,13 @@ void Window::buildChaptersPage()
 {
     QWidget* p = framChapters;
     chkChapterInterval = placed(new QCheckBox(QStringLiteral("Create chapters every"), p), 24, 16, 166, 25);
-    cmbChapterInterval = placed(new QComboBox(p), 196, 16, 61, 24);
-    cmbChapterInterval->setEditable(true);
+    cmbChapterInterval = placed(dialogControls::numberCombo(p), 196, 16, 61, 24);
     cmbChapterInterval->addItems({QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25"),
                                   QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90"),
                                   QStringLiteral("120")});
     label(p, QStringLiteral("minutes"), 264, 20);
     chkChapterCount = placed(new QCheckBox(QStringLiteral("Create"), p), 24, 48, 133, 21);
-    cmbChapterCount = placed(new QComboBox(p), 196, 48, 61, 24);
-    cmbChapterCount->setEditable(true);
+    cmbChapterCount = placed(dialogControls::numberCombo(p), 196, 48, 61, 24);
     cmbChapterCount->addItems({QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25"),
                                QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60")});
     label(p, QStringLiteral("chapters"), 264, 52);
@@ -662,58 +661,64 @@ void Window::addVideoFiles(const std::shared_ptr<Dictionary>& files)
 {
     {
         stepAside aside(this);
-        const std::shared_ptr<Dictionary> reference = editedTitle->Videos.Item(0)->streamInfo();
-        for (const auto& [key, value] : files->entries()) {
-            const QString path = value.toText();
-            const std::shared_ptr<clsSource> source = project->getSource(path);
-            if (!source) {
-                frmStatus::Hide();
-                frmDialog::Display(QStringLiteral("Unable to load ") + path + QStringLiteral("."), 0x21);
-                continue;
-            }
-            int32_t stream = -1;
-            for (int32_t s = 0; s < source->streamCount() && stream < 0; ++s)
-                if (infoItem(source->streamInfo(s), "Type").toLong() == streamType::video)
-                    stream = s;
-            if (stream < 0)
-                continue;
-            const std::shared_ptr<Dictionary> info = source->streamInfo(stream);
-            if (infoItem(info, "Width").toLong() != infoItem(reference, "Width").toLong() ||
-                infoItem(info, "Height").toLong() != infoItem(reference, "Height").toLong() ||
-                infoItem(info, "FPS").toSingle() != infoItem(reference, "FPS").toSingle() ||
-                infoItem(info, "Compression").toText() != infoItem(reference, "Compression").toText()) {
-                frmStatus::Hide();
-                frmDialog::Display(path + QStringLiteral("\r\nThis file cannot be added to the title. You can only combine video sources "
-                                                         "that are equal in width, height, framerate and compression method."),
-                                   0x21);
-                continue;
-            }
-            const std::shared_ptr<clsVideo> video = editedTitle->addVideo(source, stream);
-            if (!video)
-                continue;
-            source->createStreamThumb(video->streamIndex(), 1);
-            // Each file's audio streams pair with the tracks from the first one on, so a further part
-            // of a film carries each language into its own track.
-            int32_t k = 0;
-            for (int32_t s = 0; s < source->streamCount(); ++s) {
-                if (infoItem(source->streamInfo(s), "Type").toLong() != streamType::audio)
-                    continue;
-                if (editedTitle->audioTracks.Count() == 0) {
-                    editedTitle->addTrack(source, s);
+        try {
+            const std::shared_ptr<Dictionary> reference = editedTitle->Videos.Item(0)->streamInfo();
+            for (const auto& [key, value] : files->entries()) {
+                const QString path = value.toText();
+                const std::shared_ptr<clsSource> source = project->getSource(path);
+                if (!source) {
+                    frmStatus::Hide();
+                    frmDialog::Display(QStringLiteral("Unable to load ") + path + QStringLiteral("."), 0x21);
                     continue;
                 }
-                const std::shared_ptr<clsAudioTrack> track =
-                    k < editedTitle->audioTracks.Count() ? editedTitle->audioTracks.Item(k++) : editedTitle->audioTracks.Item(0);
-                track->addSource(source, s);
+                int32_t stream = -1;
+                for (int32_t s = 0; s < source->streamCount() && stream < 0; ++s)
+                    if (infoItem(source->streamInfo(s), "Type").toLong() == streamType::video)
+                        stream = s;
+                if (stream < 0)
+                    continue;
+                const std::shared_ptr<Dictionary> info = source->streamInfo(stream);
+                if (infoItem(info, "Width").toLong() != infoItem(reference, "Width").toLong() ||
+                    infoItem(info, "Height").toLong() != infoItem(reference, "Height").toLong() ||
+                    infoItem(info, "FPS").toSingle() != infoItem(reference, "FPS").toSingle() ||
+                    infoItem(info, "Compression").toText() != infoItem(reference, "Compression").toText()) {
+                    frmStatus::Hide();
+                    frmDialog::Display(path + QStringLiteral("\r\nThis file cannot be added to the title. You can only combine video sources "
+                                                             "that are equal in width, height, framerate and compression method."),
+                                       0x21);
+                    continue;
+                }
+                const std::shared_ptr<clsVideo> video = editedTitle->addVideo(source, stream);
+                if (!video)
+                    continue;
+                source->createStreamThumb(video->streamIndex(), 1);
+                // Each file's audio streams pair with the tracks from the first one on, so a further part
+                // of a film carries each language into its own track.
+                int32_t k = 0;
+                for (int32_t s = 0; s < source->streamCount(); ++s) {
+                    if (infoItem(source->streamInfo(s), "Type").toLong() != streamType::audio)
+                        continue;
+                    if (editedTitle->audioTracks.Count() == 0) {
+                        editedTitle->addTrack(source, s);
+                        continue;
+                    }
+                    const std::shared_ptr<clsAudioTrack> track =
+                        k < editedTitle->audioTracks.Count() ? editedTitle->audioTracks.Item(k++) : editedTitle->audioTracks.Item(0);
+                    track->addSource(source, s);
+                }
             }
+            refreshVideoList();
+            refreshTrackList();
+            const int32_t last = flVideos->Count() - 1;
+            flVideos->setSelectedItem(last);
+            flVideos->focusOn(last);
+            videoSelected();
+            frmStatus::Hide();
+        } catch (const clsError& error) {
+            // An analysis that fails (the temporary folder gone, say) ends this add only.
+            frmStatus::Hide();
+            frmDialog::displayError(error);
         }
-        refreshVideoList();
-        refreshTrackList();
-        const int32_t last = flVideos->Count() - 1;
-        flVideos->setSelectedItem(last);
-        flVideos->focusOn(last);
-        videoSelected();
-        frmStatus::Hide();
     }
 }
 
@@ -810,30 +815,36 @@ void Window::browseAudioFile()
 void Window::addAudioFile(const QString& path)
 {
     stepAside aside(this);
-    const std::shared_ptr<clsSource> source = project->getSource(path);
-    frmStatus::Hide();
-    if (!source) {
-        frmDialog::Display(QStringLiteral("Unable to load ") + path + QStringLiteral("."), 0x21);
-        return;
-    }
-    if (!frmSelectTrack::window->Setup(source))
-        return;
-    modModal::showModal(frmSelectTrack::window.get());
-    for (const auto& [key, text] : frmSelectTrack::window->Tracks->entries()) {
-        // A DVD holds eight audio streams: the picks beyond are refused once.
-        if (editedTitle->audioTracks.Count() >= maxAudioTracks) {
-            frmDialog::Display(QStringLiteral("The maximum number of allowed audio tracks has been reached."), 0x21);
-            break;
+    try {
+        const std::shared_ptr<clsSource> source = project->getSource(path);
+        frmStatus::Hide();
+        if (!source) {
+            frmDialog::Display(QStringLiteral("Unable to load ") + path + QStringLiteral("."), 0x21);
+            return;
         }
-        const std::shared_ptr<clsAudioTrack> track = editedTitle->addTrack(source, key.toInt());
-        if (track)
-            track->Language = configuration->ReadSetting(QStringLiteral("titleAudioLanguage"), track->Language).toLong();
-    }
-    refreshTrackList();
-    const int32_t last = flTracks->Count() - 1;
-    if (last >= 0) {
-        flTracks->setSelectedItem(last);
-        flTracks->focusOn(last);
+        if (!frmSelectTrack::window->Setup(source))
+            return;
+        modModal::showModal(frmSelectTrack::window.get());
+        for (const auto& [key, text] : frmSelectTrack::window->Tracks->entries()) {
+            // A DVD holds eight audio streams: the picks beyond are refused once.
+            if (editedTitle->audioTracks.Count() >= maxAudioTracks) {
+                frmDialog::Display(QStringLiteral("The maximum number of allowed audio tracks has been reached."), 0x21);
+                break;
+            }
+            const std::shared_ptr<clsAudioTrack> track = editedTitle->addTrack(source, key.toInt());
+            if (track)
+                track->Language = configuration->ReadSetting(QStringLiteral("titleAudioLanguage"), track->Language).toLong();
+        }
+        refreshTrackList();
+        const int32_t last = flTracks->Count() - 1;
+        if (last >= 0) {
+            flTracks->setSelectedItem(last);
+            flTracks->focusOn(last);
+        }
+    } catch (const clsError& error) {
+        // An analysis that fails (the temporary folder gone, say) ends this add only.
+        frmStatus::Hide();
+        frmDialog::displayError(error);
     }
 }
 

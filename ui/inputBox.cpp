@@ -10,7 +10,6 @@ iInputBox* installed = nullptr;
 QInputDialog* makeDialog(QWidget* owner, const QString& prompt, const QString& title, const QString& defaultText)
 {
     auto* dialog = new QInputDialog(owner);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(title);
     dialog->setLabelText(prompt);
@@ -22,11 +21,11 @@ class qtBox : public iInputBox {
 public:
     QString ask(QWidget* owner, const QString& prompt, const QString& title, const QString& defaultText) override
     {
+        // Read once the run is over, then let go: the owner may go during the run, and the box with it.
         QPointer<QInputDialog> dialog = makeDialog(owner, prompt, title, defaultText);
         const bool ok = dialog->exec() == QDialog::Accepted;
         const QString text = (ok && dialog) ? dialog->textValue() : QString();
-        if (dialog)
-            dialog->close();
+        delete dialog;
         return text;
     }
 
@@ -34,6 +33,7 @@ public:
                   std::function<void(const QString&)> answer) override
     {
         QInputDialog* dialog = makeDialog(owner, prompt, title, defaultText);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer](int result) {
             answer(result == QDialog::Accepted ? dialog->textValue() : QString());

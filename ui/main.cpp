@@ -2,7 +2,7 @@
 #include "core/clsParameters.h"
 #include "platform/terminationSignals.h"
 #include "ui/modMain.h"
-#include <QApplication>
+#include "ui/vorlanApplication.h"
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    QApplication app(argc, argv);
+    vorlanApplication app(argc, argv);
     if (!modMain::Main(commandLine))
         return modMain::exitCode();
     // The loop ends with the main window or with a termination signal; one that came during

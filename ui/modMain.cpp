@@ -18,6 +18,7 @@
 #include "core/modUtilTools.h"
 #include "encode/modEncode.h"
 #include "model/clsProject.h"
+#include "model/modSettings.h"
 #include "render/clsGDIImage.h"
 #include "render/modRenderMenu.h"
 #include "render/modStreamThumbs.h"
@@ -120,6 +121,8 @@ void releaseClasses()
     debugLog.reset();
 }
 
+} // namespace
+
 void unloadForms()
 {
     frmSplash::Unload();
@@ -142,6 +145,32 @@ void unloadForms()
     frmMenuSettings::Unload();
     frmMenuPreview::Unload();
 }
+
+void loadForms()
+{
+    frmStatus::Load();
+    frmWelcome::Load();
+    frmTetris::Load();
+    frmSubtitle::Load();
+    frmProgress::Load();
+    frmEncodeError::Load();
+    frmAbout::Load();
+    frmProjectSettings::Load();
+    frmSelectTrack::Load();
+    frmTitle::Load();
+    frmEditTrack::Load();
+    frmAdvOptsVideo::Load();
+    frmSubPreview::Load();
+    frmMenuSettings::Load();
+    frmMenuPreview::Load();
+    frmMain::Load();
+    // The dialogs stand over the main window and take no taskbar entry of their own.
+    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
+                            static_cast<QWidget*>(frmEditTrack::window.get())})
+        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+}
+
+namespace {
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
 // go without a further step; the settings file is not written.
@@ -170,13 +199,35 @@ bool namedFolderExists(const QString& folder, const QString& what)
     return false;
 }
 
+// Reads vorlan.cfg. A file that does not parse never blocks a start: it is moved aside, the user
+// told, and the defaults are used.
+void loadSettingsFile(const QString& settingsFile)
+{
+    try {
+        configuration->LoadConfiguration(settingsFile);
+    } catch (const clsError& error) {
+        const QString kept = settingsFile + QStringLiteral(".bad");
+        QFile::remove(kept);
+        QFile::rename(settingsFile, kept);
+        configuration = std::make_unique<clsConfiguration>();
+        const QString message = QStringLiteral("The settings file ") + settingsFile + QStringLiteral(" could not be read (") +
+                                error.Description() + QStringLiteral("); it was kept as ") + kept +
+                                QStringLiteral(" and the defaults are used.");
+        log(message);
+        // The box must not wait behind the splash.
+        hideSplash();
+        frmDialog::Display(message, 0x21);
+    }
+}
+
 void readPlacement()
 {
-    mainWindow.Top = configuration->ReadSetting(QStringLiteral("windowTop"), defaultWindowTop).toSingle();
-    mainWindow.Left = configuration->ReadSetting(QStringLiteral("windowLeft"), defaultWindowLeft).toSingle();
-    mainWindow.Width = configuration->ReadSetting(QStringLiteral("windowWidth"), defaultWindowWidth).toSingle();
-    mainWindow.Height = configuration->ReadSetting(QStringLiteral("windowHeight"), defaultWindowHeight).toSingle();
-    const int32_t state = configuration->ReadSetting(QStringLiteral("windowState"), int32_t(2)).toLong();
+    // A value that does not convert takes its default: a damaged line must not stop every start.
+    mainWindow.Top = modSettings::readSingle(QStringLiteral("windowTop"), defaultWindowTop);
+    mainWindow.Left = modSettings::readSingle(QStringLiteral("windowLeft"), defaultWindowLeft);
+    mainWindow.Width = modSettings::readSingle(QStringLiteral("windowWidth"), defaultWindowWidth);
+    mainWindow.Height = modSettings::readSingle(QStringLiteral("windowHeight"), defaultWindowHeight);
+    const int32_t state = modSettings::readLong(QStringLiteral("windowState"), int32_t(2));
     // A minimized window opens normal; a state other than normal opens maximized.
     mainWindow.WindowState = state == 0 || state == 1 ? 0 : 2;
     if (frmMain::window)
@@ -220,7 +271,6 @@ bool startUp(const QString& commandLine)
     // Known as soon as the switches are: even the folder messages of an unattended run wait for no one.
     unattended = switches.Exists(QStringLiteral("startunattended")) && switches.Exists(QStringLiteral("load"));
 
-    modUtil::createAppMutex();
     modUtil::initCommonControls();
     frmDialog::Load();
 
@@ -257,6 +307,9 @@ bool startUp(const QString& commandLine)
         QDir().mkpath(tempPath);
         QDir().mkpath(dataPath);
     }
+
+    // Where the user chose the data folder, the lock lives there too.
+    modUtil::createAppMutex(switches.Exists(QStringLiteral("datapath")) ? dataPath : QString());
 
     if (!modUtil::checkWindowsVersion()) {
         frmDialog::Display(QStringLiteral("Windows 2000 Professional or higher is required in order to use Vorlan."), 33);
@@ -314,7 +367,7 @@ bool startUp(const QString& commandLine)
     const QString settingsFile = dataPath + QStringLiteral("vorlan.cfg");
     firstRun = !QFileInfo::exists(settingsFile);
     if (!firstRun)
-        configuration->LoadConfiguration(settingsFile);
+        loadSettingsFile(settingsFile);
     log(QStringLiteral("Validating configuration"), 1);
     modUtil::validateConfiguration();
 
@@ -355,26 +408,7 @@ bool startUp(const QString& commandLine)
         }
     }
 
-    frmStatus::Load();
-    frmWelcome::Load();
-    frmTetris::Load();
-    frmSubtitle::Load();
-    frmProgress::Load();
-    frmEncodeError::Load();
-    frmAbout::Load();
-    frmProjectSettings::Load();
-    frmSelectTrack::Load();
-    frmTitle::Load();
-    frmEditTrack::Load();
-    frmAdvOptsVideo::Load();
-    frmSubPreview::Load();
-    frmMenuSettings::Load();
-    frmMenuPreview::Load();
-    frmMain::Load();
-    // The dialogs stand over the main window and take no taskbar entry of their own.
-    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
-                            static_cast<QWidget*>(frmEditTrack::window.get())})
-        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+    loadForms();
     modUtil::applySystemFont();
     frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
                                                             : frmDialog::bannerPicture(false));

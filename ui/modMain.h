@@ -23,5 +23,9 @@ bool Main(const QString& commandLine);
 void shutDown(bool endProgram);
 // 0 after an orderly end, 1 after a start-up that could not go on.
 int exitCode();
+// Start-up's windows, loaded and parented as start-up does it (the dialogs over the main window);
+// the tests build them the same way. unloadForms lets them go, the dialogs before their owner.
+void loadForms();
+void unloadForms();
 
 } // namespace modMain

@@ -140,7 +140,11 @@ TEST_F(Project, aStoredValueThatDoesNotConvertGivesTheDefaultAndALogLine)
         const char* key;
     } cases[] = {{"volumeMod = \"loud\";", "volumeMod"}, {"keepFiles = 256;", "keepFiles"},
                  {"dcPrecision = -1;", "dcPrecision"}, {"customSize = 3000000000.5;", "customSize"},
-                 {"overscanSize = \"wide\";", "overscanSize"}};
+                 {"overscanSize = \"wide\";", "overscanSize"},
+                 // Outside what the project settings window allows.
+                 {"targetFormat = 5;", "targetFormat"}, {"customSize = 2100000;", "customSize"},
+                 {"dcPrecision = 12;", "dcPrecision"}, {"encodingProfile = -1;", "encodingProfile"},
+                 {"audioBitRate = 6;", "audioBitRate"}};
     for (const auto& c : cases) {
         settings(c.stored);
         project->Reset();
@@ -148,6 +152,7 @@ TEST_F(Project, aStoredValueThatDoesNotConvertGivesTheDefaultAndALogLine)
     }
     EXPECT_EQ(project->volumeMod, 100);
     EXPECT_EQ(project->overscanSize, 3.0f);
+    EXPECT_EQ(project->audioBitRate, 0);
 }
 
 TEST_F(Project, resetEmptiesTitlesAndCacheAndKeepsMenusAndCancelByOne)

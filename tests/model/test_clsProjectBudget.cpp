@@ -44,10 +44,14 @@ TEST(clsProjectBudget, FittedAverageLeavesRoomForTheMultiplexing)
     };
     const Case cases[] = {
         {7200, 0, "None", 4400, {4505600, 4405104, 4676}, 4676},
-        {7200, 1, "Classic", 4400, {4505600, 4405880, 4475}, 4475},
+        {7200, 1, "Classic", 4400, {4505600, 4405880, 4611}, 4611},
         // The quotient is clamped, and the title's own cap (9300 less its audio and subtitles) holds.
         {3600, 0, "None", 4400, {4505600, 0, 9000}, 9000},
-        {3600, 1, "None", 4400, {4505600, 0, 9000}, 8908},
+        {3600, 1, "None", 4400, {4505600, 0, 9000}, 9000},
+        {3600, 40, "None", 4400, {4505600, 0, 7385}, 6908},
+        // Each subtitle track reserves one rate: an hour with ten of them fits the default disc at
+        // more than 8000 kbit/s (the reserve that grew with the square of the count left 2000).
+        {3600, 10, "None", 4489, {4596736, 4208580, 9000}, 8558},
         // Raised to 2000 although the title then does not fit: the estimate says so.
         {7200, 0, "None", 1000, {1024000, 0, 2000}, 2000},
         {0.001f, 0, "None", 4400, {4505600, 0, 9000}, 9000},
@@ -68,6 +72,10 @@ TEST(clsProjectBudget, FittedAverageLeavesRoomForTheMultiplexing)
         if (c.customSize == 1000) {
             EXPECT_GT(got.sizeUsed, got.discSize);
         }
+        if (c.subtitles == 10) {
+            EXPECT_LE(got.sizeUsed, got.discSize);
+            EXPECT_GE(got.avgBitRate, 8000);
+        }
     }
 }
 
@@ -80,14 +88,14 @@ TEST(clsProjectBudget, PartSizes)
 
     const auto plain = addRecordedTitle({film(100)}, 2, 0);
     const auto subtitled = addRecordedTitle({film(60), film(40)}, 1, 2);
-    EXPECT_EQ(plain->subBitRate(), 100);
-    EXPECT_EQ(subtitled->subBitRate(), 300);
+    EXPECT_EQ(plain->subBitRate(), 0);
+    EXPECT_EQ(subtitled->subBitRate(), 2 * subtitleTrackRate);
     EXPECT_EQ(plain->audioBitRate(), 384);
     EXPECT_EQ(project->Duration(), 200.0f);
     EXPECT_EQ(project->getMenuSize(), 2048 + 2 * 6144);
-    // 100 x 47 + 100 x 23; the subtitled title counts its 300 kbit/s twice: 2 x 100 x 37.
+    // 100 x 47 + 100 x 23; the subtitled title's two tracks at 55 kbit/s each: 100 x nearest(13.4).
     EXPECT_EQ(project->getAudioSize(), 4700 + 2300);
-    EXPECT_EQ(project->getSubSize(), 7400);
+    EXPECT_EQ(project->getSubSize(), 1300);
     EXPECT_EQ(project->getVideoSize(5000), 200 * 610);
 }
 

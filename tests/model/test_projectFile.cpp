@@ -5,6 +5,8 @@
 #include "render/modStreamThumbs.h"
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <functional>
 
 using namespace modelTest;
 using testSupport::readBytes;
@@ -94,6 +96,33 @@ QString archiveOf(const QString& folder, const QString& archive, const QStringLi
     return archive;
 }
 
+std::shared_ptr<Dictionary> sourceRecord(Dictionary& root, int j)
+{
+    return root.Item("Sources").dictionary()->Item("Source" + QString::number(j)).dictionary();
+}
+
+// The record of the first source's video stream.
+std::shared_ptr<Dictionary> videoEntry(Dictionary& root)
+{
+    for (const auto& [key, value] : sourceRecord(root, 0)->entries())
+        if (key.startsWith("Stream") && value.dictionary()->Item("Type").toLong() == streamType::video)
+            return value.dictionary();
+    ADD_FAILURE() << "no video stream";
+    return Dictionary::create();
+}
+
+// The archive with every member's Unix mode set to 0600 without file-type bits, as Python's
+// zipfile.writestr writes them: the central directory's external attributes, which no checksum covers.
+void clearFileTypeBits(const QString& archive)
+{
+    QByteArray bytes = readBytes(archive);
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        bytes[at + 5] = 3;   // made on Unix
+        bytes.replace(at + 38, 4, QByteArray("\x00\x00\x80\x01", 4));
+    }
+    writeBytes(archive, bytes);
+}
+
 }
 
 TEST_F(ProjectFile, aRoundTripGivesTheSameProjectWithoutAnalysingAgain)
@@ -169,6 +198,20 @@ TEST_F(ProjectFile, aDamagedOrForeignArchiveLeavesTheProjectAsItWas)
         return withSettings(name, store.Text("\r\n", true));
     };
 
+    // A stored (not deflated) project.cfg with one digit changed: it unpacks, but its checksum fails.
+    QString flipped;
+    {
+        TempFolder folder;
+        QFile::copy(parts.file("version.txt"), folder.file("version.txt"));
+        writeBytes(folder.file("project.cfg"), good.toUtf8());
+        flipped = archiveOf(folder.path(), dir.file("flipped.vlproj"), {"-mx=0", "version.txt", "project.cfg"});
+        QByteArray bytes = readBytes(flipped);
+        const qsizetype at = bytes.indexOf("customSize = 4000");
+        ASSERT_GT(at, 0);
+        bytes[at + 13] = '5';
+        writeBytes(flipped, bytes);
+    }
+
     const struct {
         QString archive;
         const char* what;
@@ -184,6 +227,17 @@ TEST_F(ProjectFile, aDamagedOrForeignArchiveLeavesTheProjectAsItWas)
          "a source record that is a text"},
         {changed("text.vlproj", [](Dictionary& root) { root.setItem("customSize", "big"); }), "a text for a number"},
         {changed("overflow.vlproj", [](Dictionary& root) { root.setItem("keepFiles", int32_t(300)); }), "a switch over 255"},
+        // Records out of the range the analysis gives.
+        {changed("duration.vlproj", [](Dictionary& root) { sourceRecord(root, 0)->setItem("Duration", -1.0f); }),
+         "a source of negative Duration"},
+        {changed("width.vlproj", [](Dictionary& root) { videoEntry(root)->setItem("Width", int32_t(0)); }), "a picture 0 wide"},
+        {changed("height.vlproj", [](Dictionary& root) { videoEntry(root)->setItem("Height", int32_t(-576)); }),
+         "a negative height"},
+        {changed("fps.vlproj", [](Dictionary& root) { videoEntry(root)->setItem("FPS", 0.0f); }), "a video of 0 frames a second"},
+        {changed("aspect.vlproj",
+                 [](Dictionary& root) { root.Item("Titles").dictionary()->Item("Title0").dictionary()->setItem("targetAspect", int32_t(2)); }),
+         "a target aspect of 2"},
+        {flipped, "a member whose checksum fails"},
         {changed("twice.vlproj",
                  [](Dictionary& root) {
                      const auto sources = root.Item("Sources").dictionary();
@@ -332,4 +386,77 @@ TEST_F(ProjectFile, aSaveThatFailsKeepsTheOldFileAndName)
     EXPECT_EQ(readBytes(saved), "the old file");
     EXPECT_EQ(project->fileName, dir.file("earlier.vlproj"));
     EXPECT_EQ(QDir(dir.path()).entryList({"*.new"}, QDir::Files), QStringList());
+}
+
+TEST_F(ProjectFile, membersWithoutFileTypeBitsAreRegularFiles)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+    clearFileTypeBits(saved);
+    QProcess list;
+    list.start("7za", {"l", "-slt", saved});
+    list.waitForFinished(30000);
+    ASSERT_TRUE(list.readAllStandardOutput().contains(" 0rw-------")) << "the fixture sets no file-type bits";
+    const QString before = state();
+    project->Reset();
+    ASSERT_TRUE(project->unSerialize(saved));
+    EXPECT_EQ(state().section('|', 5), before.section('|', 5));
+}
+
+TEST_F(ProjectFile, aRootSettingOutOfRangeTakesItsDefaultAndAnOutOfRangeRecordIsNoOverflow)
+{
+    buildProject();
+    const QString saved = dir.file("saved.vlproj");
+    ASSERT_TRUE(project->Serialize(saved));
+    TempFolder parts;
+    QProcess unzip;
+    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
+    unzip.waitForFinished(30000);
+    clsConfiguration store;
+    store.LoadConfiguration(parts.file("project.cfg"));
+    const auto root = store.Root(true);
+
+    const struct {
+        const char* key;
+        int32_t stored;
+        std::function<int32_t()> field;
+        int32_t expected;
+    } cases[] = {
+        {"customSize", 2100000, [] { return project->customSize; }, 4489},
+        {"customSize", 0, [] { return project->customSize; }, 4489},
+        {"targetFormat", 5, [] { return project->targetFormat; }, 0},
+        {"targetFormat", -1, [] { return project->targetFormat; }, 0},
+        {"dcPrecision", 12, [] { return int32_t(project->dcPrecision); }, 8},
+        {"dcPrecision", 7, [] { return int32_t(project->dcPrecision); }, 8},
+        {"targetSize", 9, [] { return project->targetSize; }, project->targetSize},
+        {"encodePriority", 4, [] { return project->encodePriority; }, 2},
+        {"encodeProfile", -1, [] { return project->encodeProfile; }, 2},
+        {"targetBitrate", 9, [] { return project->targetBitrate; }, 0},
+        {"channelCount", 4, [] { return project->channelCount; }, 0},
+        {"audioBitrate", 6, [] { return project->audioBitRate; }, 0},
+        {"whenPlayed", 5, [] { return project->whenPlayed; }, 0},
+    };
+    for (const auto& c : cases) {
+        clsConfiguration one;
+        one.LoadText(store.Text("\r\n", true));
+        one.Root(true)->setItem(c.key, c.stored);
+        one.SaveConfiguration(parts.file("project.cfg"), "\r\n", true);
+        const QString archive = archiveOf(parts.path(), dir.file(QStringLiteral("%1%2.vlproj").arg(c.key).arg(c.stored)), {"*"});
+        ASSERT_TRUE(project->unSerialize(archive)) << c.key << ' ' << c.stored;
+        EXPECT_EQ(c.field(), c.expected) << c.key << ' ' << c.stored;
+        EXPECT_EQ(logLines().last(), "    Setting " + QString::fromLatin1(c.key) + " is invalid; the default is used.") << c.key;
+    }
+    // The title's encode parameters are whole again: the renderer and the encoders get a frame.
+    EXPECT_EQ(project->Titles.Item(0)->encodeInfo()->Item("Height").toLong(), 576);
+
+    // A source that lasts 3e10 seconds on the largest disc: the budget sums without overflow.
+    root->setItem("customSize", int32_t(2097151));
+    sourceRecord(*root, 0)->setItem("Duration", 3e10f);
+    store.SaveConfiguration(parts.file("project.cfg"), "\r\n", true);
+    ASSERT_TRUE(project->unSerialize(archiveOf(parts.path(), dir.file("long.vlproj"), {"*"})));
+    std::shared_ptr<Dictionary> budget;
+    ASSERT_NO_THROW(budget = project->calculateSizes());
+    EXPECT_EQ(budget->Item("avgBitRate").toLong(), 2000);
+    EXPECT_GT(budget->Item("sizeUsed").toDouble(), budget->Item("discSize").toDouble());
 }

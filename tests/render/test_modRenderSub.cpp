@@ -10,6 +10,7 @@
 #include <QSet>
 #include "support/projectFixture.h"
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace modRenderSub;
 
@@ -369,7 +370,34 @@ TEST_F(modRenderSubTest, aBlockWithoutBitmapOrAFileThatCannotBeWrittenRaisesANam
     } catch (const clsError& e) {
         EXPECT_EQ(e.Number(), vbErrors::pathFileAccess);
         EXPECT_TRUE(e.message().contains(missingFolder + "0.bmp")) << qPrintable(e.message());
+        EXPECT_TRUE(e.Description().startsWith("Subtitle block 0 of " + state.file("two.srt") + " could not be rendered: "))
+            << qPrintable(e.Description());
     }
+}
+
+TEST_F(modRenderSubTest, anEntryFarTallerThanTheFrameTakesMemoryOfAFewFramesAndItsCutIsLogged)
+{
+    // One entry of 100,000 short lines (1.2 MB of text): drawn whole, its scratch picture alone took
+    // gigabytes.
+    const auto title = fourThreeTitle(720, 576);
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("line %1").arg(i % 100000, 5, 10, QChar('0'));
+    auto file = subFileOf(state.file("tall.srt"), {"Short", lines.join("\r\n")});
+    clsSubtitle subtitle;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    renderSubFile(*file, *title, subtitle, state.file("tall_"), nullptr);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // Peak resident memory in KiB: within 200 MiB of what the process had before.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024);
+    const QImage saved = modPicture::loadBitmapFile(state.file("tall_1.bmp"));
+    EXPECT_EQ(saved.height(), 576);
+    const QString log = state.logText();
+    EXPECT_TRUE(log.contains("Subtitle block 1 of " + state.file("tall.srt") +
+                             " is taller than the picture; the lines beyond it are left out.\r\n"));
+    EXPECT_FALSE(log.contains("Subtitle block 0 of "));
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // Pictures of the main window as a person sees it, for looking at (scripts/screenshots.sh runs this
 // under Xvfb): expanded and compact lists, a full disc, a question over the window, the title
-// dialog's pages, the stream picker and the track editor, the progress
-// window during a run. Not a test: it judges nothing.
+// dialog's pages, the stream picker and the track editor, the settings dialogs, the menu preview,
+// the progress window during a run and the small windows. Not a test: it judges nothing.
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
@@ -20,6 +20,7 @@
 #include "core/modUtil.h"
 #include "model/clsSubtitle.h"
 #include "ui/frmSubtitle.h"
+#include "ui/frmMenuPreview.h"
 #include "ui/frmMenuSettings.h"
 #include "ui/frmProjectSettings.h"
 #include "ui/frmEditTrack.h"
@@ -31,6 +32,9 @@
 #include <QTemporaryDir>
 #include "ui/frmSelectTrack.h"
 #include "ui/frmTitle.h"
+#include "ui/modModal.h"
+#include "ui/stepAside.h"
+#include "render/modRenderMenu.h"
 #include "model/clsTitle.h"
 #include <QApplication>
 #include <QPushButton>
@@ -134,6 +138,16 @@ int main(int argc, char** argv)
         w.discFull = savedFull;
     }
 
+    // The start-up message for a settings file that does not parse, pictured and then closed.
+    QTimer::singleShot(400, [] {
+        shoot(QStringLiteral("settings-file-kept"));
+        frmDialog::window->cmdButton2->click();
+    });
+    frmDialog::Display(QStringLiteral("The settings file /home/user/.local/share/Vorlan/vorlan.cfg could not be read (This key is "
+                                      "already associated with an element of this collection); it was kept as "
+                                      "/home/user/.local/share/Vorlan/vorlan.cfg.bad and the defaults are used."),
+                       0x21);
+
     // The title dialog's five pages, the stream picker and the track editor.
     frmSelectTrack::Load();
     frmTitle::Load();
@@ -155,11 +169,22 @@ int main(int argc, char** argv)
                                                         {testSupport::videoStream(), testSupport::audioStream(QStringLiteral("ac3"), 6, 448),
                                                          testSupport::audioStream(QStringLiteral("ac3"), 2, 192),
                                                          testSupport::audioStream(QStringLiteral("mp2"), 2, 224)});
-        frmSelectTrack::window->Setup(source);
-        frmSelectTrack::window->move(200, 200);
-        frmSelectTrack::window->show();
-        shoot(QStringLiteral("select-track"));
-        frmSelectTrack::window->hide();
+        // The picker as the title dialog's Add opens it: a child of the main window, as start-up
+        // parents it, over the main window while the title dialog steps aside.
+        frmSelectTrack::Window& picker = *frmSelectTrack::window;
+        picker.setParent(&w, picker.windowFlags());
+        t.show();
+        {
+            stepAside aside(&t);
+            picker.Setup(source);
+            picker.move(200, 200);
+            QTimer::singleShot(400, [&picker] {
+                shoot(QStringLiteral("select-track"));
+                modModal::endModal(&picker);
+            });
+            modModal::showModal(&picker);
+        }
+        t.hide();
         frmEditTrack::window->Setup(title->audioTracks.Item(0));
         frmEditTrack::window->move(200, 200);
         frmEditTrack::window->show();
@@ -210,6 +235,16 @@ int main(int argc, char** argv)
     shoot(QStringLiteral("menu-settings"));
     frmMenuSettings::window->hide();
     frmMenuSettings::Unload();
+
+    // The menu preview of the Default template, as its button in the chooser opens it.
+    modRenderMenu::loadTemplateFonts();
+    frmMenuPreview::Load();
+    frmMenuPreview::window->Setup(modRenderMenu::templateFile(QStringLiteral("Default"), project->WideMenu));
+    frmMenuPreview::window->move(60, 60);
+    frmMenuPreview::window->show();
+    shoot(QStringLiteral("menu-preview"));
+    frmMenuPreview::window->hide();
+    frmMenuPreview::Unload();
     frmSelectTrack::Unload();
 
     // The progress window during a run.

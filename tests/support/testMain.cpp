@@ -1,5 +1,5 @@
 #include "support/testSupport.h"
-#include <QApplication>
+#include "ui/vorlanApplication.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@ int main(int argc, char** argv)
     // tests' own, for the programs they start as well.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    QApplication app(argc, argv);
+    // The program's own application object, so that events reach the windows as they do in the program.
+    vorlanApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

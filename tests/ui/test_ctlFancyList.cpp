@@ -169,8 +169,21 @@ TEST(ctlFancyList, selectionKeysAndClicksRaiseClickAsTheyShould)
     mouse(t.list, QEvent::MouseButtonPress, 10, Qt::RightButton);
     EXPECT_EQ(t.list.selectedItem(), 1);
 
-    key(t.list, QEvent::KeyRelease, Qt::Key_Delete, Qt::ShiftModifier);
-    key(t.list, QEvent::KeyRelease, Qt::Key_Delete, Qt::MetaModifier);
+    // A key's release raises keyUp only after the list itself received its press: a release alone
+    // (its press went to a window that closed meanwhile) or after the list lost the focus is none.
+    key(t.list, QEvent::KeyRelease, Qt::Key_Return);
+    key(t.list, QEvent::KeyPress, Qt::Key_Return);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&t.list, &away);
+    key(t.list, QEvent::KeyRelease, Qt::Key_Return);
+    key(t.list, QEvent::KeyPress, Qt::Key_Escape);
+    key(t.list, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_TRUE(seen.keys.isEmpty());
+    for (auto modifier : {Qt::ShiftModifier, Qt::MetaModifier}) {
+        key(t.list, QEvent::KeyPress, Qt::Key_Delete, modifier);
+        key(t.list, QEvent::KeyRelease, Qt::Key_Delete, modifier);
+    }
+    key(t.list, QEvent::KeyPress, Qt::Key_Delete);
     key(t.list, QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, true);
     key(t.list, QEvent::KeyRelease, Qt::Key_Delete);
     ASSERT_EQ(seen.keys.size(), 3);

@@ -97,7 +97,7 @@ TEST(frmDialog, showsTheIconsBannerAndCaptionsTheFlagsChoose)
             d.cmdButton2->click();
         });
     }
-    EXPECT_EQ(w.windowTitle(), "Quessa");
+    EXPECT_EQ(w.windowTitle(), "Vorlan");
 }
 
 TEST(frmDialog, sizesItselfToAOneLineMessage)

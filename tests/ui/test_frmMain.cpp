@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
+#include <QTest>
 #include "platform/fileLock.h"
 #include <gtest/gtest.h>
 
@@ -214,8 +215,8 @@ TEST_F(frmMainTest, eachRefusalStopsBeforeTheFolderIsTouched)
         {fresh, "/dev/sr0", "The current project destination folder points to a removable disc drive (/dev/sr0). You must choose"},
         {fx.tempFile("50%/dvd"), "", "Your project's destination folder path contains non-standard characters, like \u30FBor \u30FB Please use"},
         {fx.tempFile("line\nbreak"), "", "Your project's destination folder path contains non-standard characters"},
-        {"", "", "You cannot use  as project destination folder. Please choose a folder of its own."},
-        {"dvd", "", "You cannot use dvd as project destination folder."},
+        {"", "", "The project destination folder () is not a full path. The folder must be a full path beginning with \"/\"."},
+        {"dvd", "", "The project destination folder (dvd) is not a full path."},
         {"/", "", "You cannot use / as project destination folder."},
         {QDir::homePath(), "", "You cannot use " + QDir::homePath() + " as project destination folder."},
         {tempPath, "", "You cannot use " + tempPath + " as project destination folder."},
@@ -410,14 +411,11 @@ TEST_F(frmMainTest, movesRemovalAndTheListTexts)
     EXPECT_FALSE(project->Modified && false);
 
     // Delete with a modifier does nothing; alone it asks, and Yes removes.
-    for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, modifier);
-        QApplication::sendEvent(w().flTitles, &release);
-    }
+    for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        QTest::keyClick(w().flTitles, Qt::Key_Delete, modifier);
     EXPECT_EQ(box.asked, QStringList());
     box.answers = {4};
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(w().flTitles, &release);
+    QTest::keyClick(w().flTitles, Qt::Key_Delete);
     EXPECT_EQ(box.asked, QStringList({"Are you sure you want to remove this title?"}));
     EXPECT_EQ(project->Titles.Count(), 11);
     EXPECT_TRUE(project->Modified);
@@ -587,3 +585,34 @@ TEST_F(frmMainTest, addingFilesMakesTitlesOfTheVideosAndTakesTheirSubtitles)
 }
 
 #include "test_frmMain.moc"
+
+TEST_F(frmMainTest, openingADamagedProjectShowsTheMessageAndKeepsAProjectBeyondAnyDisc)
+{
+    // 3e10 seconds on the largest disc: the meter is full, and no sum overflows.
+    project->customSize = 2097151;
+    addTitles(1, 3e10f);
+    EXPECT_TRUE(w().discFull);
+    EXPECT_EQ(w().lblPercentage->text(), "100%");
+    project->Modified = false;
+
+    // A saved project with one digit changed in its stored project.cfg: the checksum fails.
+    const QString damaged = fx.tempFile("damaged.vlproj");
+    {
+        testSupport::TempFolder parts;
+        testSupport::writeBytes(parts.file("version.txt"), "1");
+        testSupport::writeBytes(parts.file("project.cfg"), "Title = \"Other\";\r\ncustomSize = 4000;\r\n");
+        QProcess zip;
+        zip.setWorkingDirectory(parts.path());
+        zip.start("7za", {"a", "-tzip", "-mx=0", damaged, "version.txt", "project.cfg"});
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        QByteArray bytes = testSupport::readBytes(damaged);
+        bytes.replace("customSize = 4000", "customSize = 5000");
+        testSupport::writeBytes(damaged, bytes);
+    }
+    dialogs.opened = {damaged};
+    w().mainButton(2)->trigger();
+    EXPECT_EQ(box.asked, QStringList{damaged + " is not a valid Vorlan project file."});
+    EXPECT_EQ(order(), QStringList{"T0"});
+    EXPECT_EQ(project->customSize, 2097151);
+    EXPECT_TRUE(w().discFull);
+}

@@ -17,6 +17,8 @@
 #include "ui/inputBox.h"
 #include "ui/modModal.h"
 #include "ui/modUtilWindows.h"
+#include "ui/modMain.h"
+#include "ui/frmMain.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +31,8 @@
 #include <QPushButton>
 #include <QDir>
 #include <QTimeEdit>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -100,7 +104,9 @@ void keyClick(QWidget* w, int key)
     QApplication::sendEvent(w, &press);
 }
 
-// Ticks the picker's rows (all when empty) and accepts, as soon as the picker runs.
+// As soon as the picker runs, ticks its rows (all when empty) as a person does, with the arrow keys
+// and the space bar, and accepts with a click on Accept (or leaves with Esc). A picker that takes
+// no input is a failure, and its run is ended so that the test goes on.
 void pickStreams(QList<int> rows = {}, bool escape = false)
 {
     // The analysis before the picker yields to the event loop: wait until the picker really runs.
@@ -111,13 +117,25 @@ void pickStreams(QList<int> rows = {}, bool escape = false)
             return;
         timer->stop();
         timer->deleteLater();
-        for (int i = 0; i < w->lstTracks->count(); ++i)
-            if (rows.isEmpty() || rows.contains(i))
-                w->lstTracks->item(i)->setCheckState(Qt::Checked);
+        QListWidget* list = w->lstTracks;
+        // The check box is the row's left end.
+        const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4;
+        QList<bool> before;
+        for (int i = 0; i < list->count(); ++i)
+            before << (list->item(i)->checkState() == Qt::Checked);
+        for (int i = 0; i < list->count(); ++i)
+            if (rows.isEmpty() || rows.contains(i)) {
+                const QRect row = list->visualItemRect(list->item(i));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + box, row.center().y()));
+            }
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_EQ(list->item(i)->checkState() == Qt::Checked, before[i] != (rows.isEmpty() || rows.contains(i))) << i;
         if (escape)
-            keyClick(w, Qt::Key_Escape);
+            QTest::keyClick(w, Qt::Key_Escape);
         else
-            w->cmdAccept->click();
+            QTest::mouseClick(w->cmdAccept, Qt::LeftButton);
+        EXPECT_FALSE(w->isVisible()) << "the picker takes no input";
+        modModal::endModal(w);
     });
     timer->start(5);
 }
@@ -169,16 +187,14 @@ protected:
         clsCommonDialog::install(&dialogs);
         inputBox::install(&input);
         modStreamThumbs::install();
-        frmSelectTrack::Load();
-        frmTitle::Load();
-        frmEditTrack::Load();
+        // The windows as start-up leaves them: the dialogs over the main window, which shows.
+        modMain::loadForms();
+        frmMain::window->show();
     }
 
     void TearDown() override
     {
-        frmEditTrack::Unload();
-        frmTitle::Unload();
-        frmSelectTrack::Unload();
+        modMain::unloadForms();
         frmDialog::install(nullptr);
         clsCommonDialog::install(nullptr);
         inputBox::install(nullptr);
@@ -590,19 +606,31 @@ TEST_F(TitleDialog, TrackEditorSourcesDelaysAndIgnoreDelay)
 TEST_F(TitleDialog, HiddenDuringAnAddTheWindowsBeneathTakeNoInput)
 {
     addTitle("A.mp4");
-    QWidget beneath;
+    // The main window beneath, and another window.
+    QPushButton beneath(QStringLiteral("beneath"));
+    int clicks = 0;
+    QObject::connect(&beneath, &QPushButton::clicked, [&] { ++clicks; });
     beneath.show();
+    int listKeys = 0;
+    QObject::connect(frmMain::window->flTitles, &ctlFancyList::keyUp, [&] { ++listKeys; });
     runDialog(0, [&](frmTitle::Window* d) {
         QTimer::singleShot(0, [&] {
             EXPECT_FALSE(d->isVisible());
-            EXPECT_FALSE(beneath.isEnabled());
+            QTest::mouseClick(&beneath, Qt::LeftButton);
+            QTest::keyClick(&beneath, Qt::Key_Space);
+            QTest::keyClick(frmMain::window->flTitles, Qt::Key_Delete);
         });
         pickStreams();
         d->addAudioFile(file("E.ac3"));
         EXPECT_TRUE(d->isVisible());
-        EXPECT_TRUE(beneath.isEnabled());
         EXPECT_TRUE(modModal::isRunning(d));
+        EXPECT_EQ(dialog()->editedTitle->audioTracks.Count(), 3);
     });
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(listKeys, 0);
+    // Afterwards they work again.
+    QTest::mouseClick(&beneath, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 }

@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testSupport::TempFolder;
 
@@ -100,9 +103,11 @@ clsConfiguration settingsOf(const QString& fileName)
 
 struct RecordingBox : iMessageBox {
     QStringList shown;
-    int Display(const QString& message, int, bool) override
+    QList<int> flags;
+    int Display(const QString& message, int flags_, bool) override
     {
         shown.append(message);
+        flags.append(flags_);
         return 1;
     }
 };
@@ -269,23 +274,57 @@ TEST(modMain, aProjectSettingThatDoesNotConvertTakesItsDefaultAndStartUpGoesOn)
     EXPECT_EQ(settings.ReadSetting("lastOutputDir", Variant()).toText(), "12");
 }
 
-TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
+TEST(modMain, aSettingsFileThatDoesNotParseIsKeptAsideAndStartUpGoesOn)
+{
+    static const char utf16[] = "\xFF\xFEw\0i\0n\0 \0=\0 \0" "1\0;\0";
+    const struct {
+        QByteArray text;
+        const char* what;
+    } cases[] = {
+        {"windowState = maximized;\r\n", "garbage"},
+        {QByteArray(utf16, sizeof utf16 - 1), "UTF-16"},
+        {"threadCount = 2;\r\nthreadCount = 3;\r\n", "a duplicate key"},
+        {"windowTop = 1e999;\r\n", "an over-large number"},
+        {QByteArray("a { ").repeated(200), "a 200-deep block"},
+    };
+    for (const auto& c : cases) {
+        TempFolder data, temp;
+        testSupport::writeBytes(data.file("vorlan.cfg"), c.text);
+        RecordingBox box;
+        frmDialog::install(&box);
+        const bool started = startAndClose(folderArguments(data, temp));
+        frmDialog::install(nullptr);
+        EXPECT_TRUE(started) << c.what;
+        EXPECT_EQ(modMain::exitCode(), 0) << c.what;
+        EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg.bad")), c.text) << c.what;
+        const QString file = data.file("vorlan.cfg");
+        ASSERT_EQ(box.shown.size(), 1) << c.what;
+        EXPECT_EQ(box.flags, QList<int>{0x21}) << "a warning with its Ok button";
+        const QRegularExpression message("^The settings file " + QRegularExpression::escape(file) + " could not be read \\(.+\\); it was kept as " +
+                                         QRegularExpression::escape(file) + "\\.bad and the defaults are used\\.$");
+        EXPECT_TRUE(message.match(box.shown[0]).hasMatch()) << box.shown[0].toStdString();
+        const QString log = logText(data.file("vorlan.log"));
+        EXPECT_TRUE(log.contains("    Loading configuration file\r\n" + box.shown[0] + "\r\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Bye-bye.")) << c.what;
+        // The defaults were written anew.
+        EXPECT_EQ(settingsOf(file).ReadSetting("windowState", Variant()).toLong(), 2) << c.what;
+    }
+}
+
+TEST(modMain, aPlacementValueThatDoesNotConvertTakesItsDefault)
 {
     TempFolder data, temp;
-    const QByteArray broken = "windowState = maximized;\r\n";
-    testSupport::writeBytes(data.file("vorlan.cfg"), broken);
-    EXPECT_FALSE(modMain::Main(folderArguments(data, temp)));
-    EXPECT_EQ(modMain::exitCode(), 1);
-    EXPECT_EQ(testSupport::readBytes(data.file("vorlan.cfg")), broken);
+    testSupport::writeBytes(data.file("vorlan.cfg"), "windowState = \"max\";\r\nwindowTop = \"abc\";\r\n");
+    EXPECT_TRUE(startAndClose(folderArguments(data, temp)));
+    EXPECT_EQ(modMain::exitCode(), 0);
     const QString log = logText(data.file("vorlan.log"));
-    const QString failure = QStringLiteral("    Loading configuration file\r\n"
-                                           "Message: An error occured during startup. Number -2147221504 from Quessa:\r\n"
-                                           "Invalid assignment. Forgot an assignment terminator?\r\n"
-                                           "Last DLL error: ");
-    const QRegularExpression ending(QRegularExpression::escape(failure) + QStringLiteral("-?\\d+\r\n$"));
-    EXPECT_TRUE(ending.match(log).hasMatch()) << log.toStdString();
-    EXPECT_FALSE(log.contains("Bye-bye."));
+    EXPECT_TRUE(log.contains("    Setting windowTop is invalid; the default is used.\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("    Setting windowState is invalid; the default is used.\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Bye-bye."));
+}
 
+TEST(modMain, aStartUpErrorShowsTheFailureMessageAndWritesNoSettings)
+{
     // A switch given twice fails before the main log is open; the box still tells it.
     RecordingBox box;
     frmDialog::install(&box);
@@ -376,15 +415,23 @@ TEST(modMain, aMissingNamedFolderEndsTheProgramWithItsMessage)
 TEST(modMain, anUnattendedRunEndsByItselfBesideARunningCopy)
 {
     TempFolder home, data, runtime;
-    // Another running copy holds the application mutex (in the runtime folder the program uses
-    // too); this one is not refused.
+    // Another running copy holds the application mutex in the data folder, where the program's
+    // own lock lives with -datapath; this one is not refused, and leaves the other's lock alone.
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    EXPECT_TRUE(appMutex::acquire(appProjectName));
+    EXPECT_TRUE(appMutex::acquire(appProjectName, data.path()));
     const ProgramRun run = runProgram({"-datapath", data.path(), "-load", data.file("missing.vlproj"), "-startunattended"}, home);
+    EXPECT_TRUE(QFileInfo(data.file(appProjectName + ".lock")).isFile());
     appMutex::release();
+    EXPECT_FALSE(QFileInfo::exists(data.file(appProjectName + ".lock")));
+    // A run of its own takes its lock in the data folder and removes it at shut-down.
+    const QString log = data.file("vorlan.log");
+    const ProgramRun alone = runProgram({"-datapath", data.path()}, home, QString(), log);
+    EXPECT_EQ(alone.exitCode, 0) << alone.errors.toStdString();
+    EXPECT_TRUE(logText(log).contains("Destroying application mutex\r\n"));
+    EXPECT_EQ(QDir(data.path()).entryList({"*.lock"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    EXPECT_TRUE(QFileInfo(runtime.file(appProjectName + ".lock")).isFile());
     // No disc came of it: that is no success.
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_TRUE(logText(data.file("vorlan.log")).endsWith("Destroying application mutex\r\nBye-bye.\r\n"));
@@ -444,4 +491,55 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     const qsizetype loading = log.indexOf("Loading project from command line...\r\n");
     EXPECT_TRUE(loading > 0 && log.indexOf("Loading frmStatus...\r\n") > loading) << log.toStdString();
     EXPECT_FALSE(log.contains("Could not load project file."));
+}
+
+TEST(modMain, aDamagedOrOutOfRangeProjectOnTheCommandLineEndsTheRunWithItsMessage)
+{
+    TempFolder home, data, files;
+    // A project file of version.txt and the given project.cfg; stored, so that its text can be changed.
+    const auto projectOf = [&](const QString& name, const QByteArray& settings) {
+        TempFolder parts;
+        testSupport::writeBytes(parts.file("version.txt"), "1");
+        testSupport::writeBytes(parts.file("project.cfg"), settings);
+        QProcess zip;
+        zip.setWorkingDirectory(parts.path());
+        zip.start("7za", {"a", "-tzip", "-mx=0", files.file(name), "version.txt", "project.cfg"});
+        EXPECT_TRUE(zip.waitForFinished(30000));
+        return files.file(name);
+    };
+    const QString flipped = projectOf("flipped.vlproj", "Title = \"Loaded\";\r\n");
+    QByteArray bytes = testSupport::readBytes(flipped);
+    bytes.replace("\"Loaded\"", "\"Loadet\"");
+    testSupport::writeBytes(flipped, bytes);
+    ASSERT_EQ(::mkfifo(files.file("fifo.vlproj").toUtf8().constData(), 0600), 0);
+
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {files.file("fifo.vlproj"), "Message: The file " + files.file("fifo.vlproj") +
+                                        " cannot be read: it is a pipe, device or socket, not a regular file.\r\n"
+                                        "Message: Could not load project file.\r\n"},
+        {flipped, "Archive refused: " + flipped + "\r\nMessage: Could not load project file.\r\n"},
+        {projectOf("duration.vlproj", "Sources { Source0 { fileName = \"/x.mkv\"; Duration = -5; } }\r\n"),
+         "Message: Could not load project file.\r\n"},
+        {projectOf("width.vlproj", "Sources { Source0 { fileName = \"/x.mkv\"; Duration = 5; "
+                                   "Stream0 { Type = 2; Width = 0; Height = 576; FPS = 25; } } }\r\n"),
+         "Message: Could not load project file.\r\n"},
+        // A root setting out of range: the project loads with the default, and without titles makes no disc.
+        {projectOf("size.vlproj", "customSize = 2100000;\r\ntargetFormat = 5;\r\n"),
+         "    Setting customSize is invalid; the default is used.\r\n"
+         "    Setting targetFormat is invalid; the default is used.\r\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram({"-datapath", data.path(), "-load", c.file, "-startunattended"}, home);
+        // A reader still held in the FIFO's open() (the fault) is let go.
+        const int writer = ::open(files.file("fifo.vlproj").toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_EQ(run.exitCode, 1) << c.file.toStdString() << run.errors.toStdString();
+        const QString log = logText(data.file("vorlan.log"));
+        EXPECT_TRUE(log.contains(c.message)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith("Bye-bye.\r\n")) << log.toStdString();
+    }
 }

@@ -85,7 +85,7 @@ TEST_F(aboutWindow, creditsScrollAndWrap)
     EXPECT_FALSE(lines[47].isEmpty());
     EXPECT_EQ(lines[37], QStringLiteral("Special thanks to"));
     EXPECT_EQ(about.lineHeight(), 18);
-    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Quessa"));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Vorlan"));
 
     about.show();
     EXPECT_EQ(about.scrollY(), 43);

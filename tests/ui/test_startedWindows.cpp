@@ -1,0 +1,361 @@
+// The windows as start-up builds them (every window loaded, the dialogs parented to the main window,
+// the real message box), driven by key and mouse events as a person drives them.
+#include "core/clsCommonDialog.h"
+#include "core/clsLog.h"
+#include "core/clsParameters.h"
+#include "core/modMain.h"
+#include "model/clsProject.h"
+#include "model/clsSubtitle.h"
+#include "model/clsTitle.h"
+#include "support/mediaTools.h"
+#include "support/projectFixture.h"
+#include "support/testSupport.h"
+#include "ui/ctlFancyList.h"
+#include "ui/frmAbout.h"
+#include "ui/frmDialog.h"
+#include "ui/frmMain.h"
+#include "ui/frmProgress.h"
+#include "ui/frmSubtitle.h"
+#include "ui/frmTetris.h"
+#include "ui/frmTitle.h"
+#include "ui/modMain.h"
+#include "ui/modModal.h"
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <functional>
+#include <utility>
+
+namespace {
+
+using testSupport::TempFolder;
+
+class fileDialogs : public iSystemDialogs {
+public:
+    QStringList openFile(QWidget*, const QString&, const QString&, const QString&, const QString&, int32_t, int32_t) override
+    {
+        return opened;
+    }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&, int32_t, int32_t) override
+    {
+        return {};
+    }
+    QString selectFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    int32_t getColor(QWidget*, int32_t, int32_t, std::array<int32_t, 16>&) override { return -1; }
+    QStringList opened;
+};
+
+// The program started on folders of the test's own, not for the first time (no welcome window).
+class startedProgram : public ::testing::Test {
+protected:
+    startedProgram()
+    {
+        testSupport::writeBytes(data.file("vorlan.cfg"), "windowState = 0;\r\n");
+        started = modMain::Main(commandLineText({"-datapath", data.path(), "-temppath", temp.path()}));
+        clsCommonDialog::install(&dialogs);
+        // On a display the program's own message box answers; the display-less platform would log it.
+        if (frmDialog::window)
+            frmDialog::install(frmDialog::window.get());
+    }
+    ~startedProgram() override
+    {
+        frmDialog::install(nullptr);
+        clsCommonDialog::install(nullptr);
+        if (frmMain::window)
+            frmMain::window->close();
+        modMain::shutDown(false);
+    }
+    frmMain::Window& main() { return *frmMain::window; }
+
+    // Every message box the program shows meanwhile is read and answered with the key.
+    QStringList messagesAnswered(Qt::Key key, const std::function<void()>& action)
+    {
+        QStringList shown;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (frmDialog::window && frmDialog::window->isVisible()) {
+                shown << frmDialog::window->lblMessage->text();
+                QTest::keyClick(frmDialog::window.get(), key);
+            }
+        });
+        answerer.start(10);
+        action();
+        return shown;
+    }
+    // step runs inside the modal run that open starts; the window's run then ends, if step left it open.
+    static void whileOpen(QWidget* window, const std::function<void()>& open, const std::function<void()>& step)
+    {
+        QTimer::singleShot(0, window, [window, step] {
+            step();
+            modModal::endModal(window);
+        });
+        open();
+    }
+    static void clickButton(QToolBar* bar, const QString& text)
+    {
+        for (QAction* action : bar->actions())
+            if (action->text().trimmed() == text) {
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    // The middle of a list row, for a list whose rows are 32 pixels high.
+    static QPoint rowPoint(int row) { return {20, row * 32 + 16}; }
+    // A small real video, with a title of it in the project.
+    QString addVideoTitle(const QString& name)
+    {
+        const QString file = temp.file(name);
+        EXPECT_TRUE(testSupport::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "10", "-c:v", "mpeg4", file}));
+        testSupport::addRecordedTitle({testSupport::recordedSource(file, 10, {testSupport::videoStream("mpeg4", 320, 240)})}, 0);
+        main().refreshTitleList();
+        return file;
+    }
+
+    TempFolder data, temp;
+    bool started = false;
+    fileDialogs dialogs;
+};
+
+// Runs a step once when a window hides.
+class whenHidden : public QObject {
+public:
+    whenHidden(QWidget* window, std::function<void()> step) : step_(std::move(step)) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && step_)
+            std::exchange(step_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+} // namespace
+
+TEST_F(startedProgram, theProgramIsVorlanInEveryCaptionAndTheLog)
+{
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(main().windowTitle().startsWith("Vorlan")) << main().windowTitle().toStdString();
+    EXPECT_EQ(frmAbout::window->windowTitle(), "About Vorlan");
+    EXPECT_EQ(frmDialog::window->windowTitle(), "Vorlan");
+    EXPECT_EQ(frmProgress::window->windowTitle(), "Vorlan Progress");
+    const QByteArray log = testSupport::readBytes(mainLog->fileName());
+    EXPECT_TRUE(log.contains(": Vorlan 1.")) << log.left(200).toStdString();
+    EXPECT_FALSE(log.contains("Quessa"));
+}
+
+TEST_F(startedProgram, aDestinationThatIsNoFullPathOrCannotBeMadeIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(started);
+    testSupport::addRecordedTitle({testSupport::recordedSource(temp.file("a.mkv"), 60, {testSupport::videoStream()})}, 0);
+    main().refreshTitleList();
+    testSupport::writeBytes(temp.file("plain file"), "x");
+    struct Case {
+        QString typed, message;
+    };
+    const Case cases[] = {
+        {"dvd", "The project destination folder (dvd) is not a full path. The folder must be a full path beginning with \"/\"."},
+        {"", "The project destination folder () is not a full path. The folder must be a full path beginning with \"/\"."},
+        {temp.file("plain file/dvd"), "Unable to create the destination folder (" + temp.file("plain file/dvd") + "): Not a directory."},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(main().txtDestFolder, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(main().txtDestFolder, Qt::Key_Delete);
+        QTest::keyClicks(main().txtDestFolder, c.typed);
+        const QStringList shown = messagesAnswered(Qt::Key_Return, [this] { clickButton(main().tlbMain, "Create DVD"); });
+        // The box breaks long lines itself, at a blank or inside a long word.
+        const auto unbroken = [](QString text) { return text.remove(u'\n').remove(u' ').toStdString(); };
+        EXPECT_EQ(unbroken(shown.join(u'|')), unbroken(c.message));
+    }
+}
+
+TEST_F(startedProgram, typedNumbersInTheComboBoxesStayAsTyped)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    frmTitle::Window& t = *frmTitle::window;
+    whileOpen(&t, [this] { QTest::mouseDClick(main().flTitles, Qt::LeftButton, {}, {20, 20}); }, [&t] {
+        t.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+        QTest::mouseClick(t.flTitleOptions, Qt::LeftButton, {}, rowPoint(1));
+        ASSERT_TRUE(t.framChapters->isVisible());
+        QTest::mouseClick(t.chkChapterInterval, Qt::LeftButton);
+        QLineEdit* box = t.cmbChapterInterval->lineEdit();
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "1");
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(t.cmbChapterInterval->currentText().toStdString(), "1");
+        EXPECT_EQ(t.editedTitle->chapterInterval, 1);
+    });
+
+    TempFolder subtitleFolder;
+    const QString srt = subtitleFolder.file("clip.srt");
+    testSupport::writeBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello.\r\n\r\n");
+    auto subtitle = std::make_shared<clsSubtitle>();
+    subtitle->fileName = srt;
+    subtitle->codePage = 65001;
+    frmSubtitle::Window& s = *frmSubtitle::window;
+    s.Setup(subtitle, project->Titles.Item(0));
+    whileOpen(&s, [&s] { modModal::showModal(&s); }, [&s, subtitle] {
+        s.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        QLineEdit* box = s.cmbFontSize->lineEdit();
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "1");
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(s.cmbFontSize->currentText().toStdString(), "2") << "below the smallest size the box takes the smallest";
+        EXPECT_EQ(subtitle->fontSize, 2);
+    });
+}
+
+// The face a subtitle stores may be missing here; the box shows the face that is drawn in its place.
+TEST_F(startedProgram, theSubtitleFontBoxShowsTheFaceThatIsDrawn)
+{
+    ASSERT_TRUE(started);
+    TempFolder subtitleFolder;
+    const QString srt = subtitleFolder.file("clip.srt");
+    testSupport::writeBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello.\r\n\r\n");
+    auto subtitle = std::make_shared<clsSubtitle>();
+    subtitle->fileName = srt;
+    subtitle->codePage = 65001;
+    ASSERT_EQ(subtitle->Font, "Verdana");
+    const QString drawn = QFontInfo(QFont("Verdana")).family();
+    ASSERT_NE(drawn, "Verdana") << "this test needs a machine without Verdana";
+    addVideoTitle("clip.avi");
+    frmSubtitle::Window& s = *frmSubtitle::window;
+    s.Setup(subtitle, project->Titles.Item(0));
+    EXPECT_EQ(s.cmbFont->currentText(), drawn);
+    EXPECT_EQ(subtitle->Font, "Verdana") << "the stored face stays until the user picks one";
+
+    // A face that is installed shows as itself, also after a missing one.
+    auto other = std::make_shared<clsSubtitle>();
+    other->fileName = srt;
+    other->codePage = 65001;
+    other->Font = "Liberation Serif";
+    s.Setup(other, project->Titles.Item(0));
+    EXPECT_EQ(s.cmbFont->currentText(), "Liberation Serif");
+}
+
+// The edit of the thumbnail time ends with the click on the page list; its frame grab yields to the
+// message loop, where a window system delivers the click's release as well.
+TEST_F(startedProgram, aPageClickAfterAThumbnailTimeEditShowsThePage)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    frmTitle::Window& t = *frmTitle::window;
+    whileOpen(&t, [this] { QTest::mouseDClick(main().flTitles, Qt::LeftButton, {}, {20, 20}); }, [&t] {
+        t.activateWindow(); // as a window manager gives the focus to the dialog it shows
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+        ASSERT_TRUE(t.framGeneral->isVisible());
+        QTest::mouseClick(t.dtTimeIndex, Qt::LeftButton, {}, {t.dtTimeIndex->width() - 30, t.dtTimeIndex->height() / 2});
+        QTest::keyClick(t.dtTimeIndex, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(t.dtTimeIndex, "00:00:05");
+        ASSERT_EQ(t.dtTimeIndex->time(), QTime(0, 0, 0)) << "no grab before the entry is finished";
+        const QPoint chapters = rowPoint(1);
+        QCoreApplication::postEvent(t.flTitleOptions, new QMouseEvent(QEvent::MouseButtonRelease, chapters, t.flTitleOptions->mapToGlobal(chapters),
+                                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QTest::mousePress(t.flTitleOptions, Qt::LeftButton, {}, chapters);
+        QApplication::processEvents();
+        EXPECT_EQ(t.flTitleOptions->selectedItem(), 1);
+        EXPECT_TRUE(t.framChapters->isVisible());
+        EXPECT_FALSE(t.framGeneral->isVisible());
+        EXPECT_EQ(t.editedTitle->thumbTimeIndex(), 5);
+    });
+}
+
+// Adding a subtitle disables the title dialog while the list is filled; the list's picture must be
+// the one an active list draws, not the greyed one that stays once the window is enabled again.
+TEST_F(startedProgram, aListKeepsItsActiveColoursAfterItsWindowWaited)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    dialogs.opened = {temp.file("clip.srt")};
+    testSupport::writeBytes(dialogs.opened[0], "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello.\r\n\r\n");
+    frmTitle::Window& t = *frmTitle::window;
+    whileOpen(&t, [this] { QTest::mouseDClick(main().flTitles, Qt::LeftButton, {}, {20, 20}); }, [this, &t] {
+        QTest::mouseClick(t.flTitleOptions, Qt::LeftButton, {}, rowPoint(4));
+        ASSERT_TRUE(t.framSubtitleTracks->isVisible());
+        const QStringList shown = messagesAnswered(Qt::Key_Return, [&t] { clickButton(t.tlbEditSubs, "Add"); });
+        ASSERT_EQ(t.flSubs->Count(), 1) << shown.join(u'|').toStdString();
+        ASSERT_TRUE(t.isEnabled());
+        const QImage afterAdd = t.flSubs->backBuffer().copy();
+        t.flSubs->setRefresh(true); // draws the list afresh, as an active window's list
+        EXPECT_TRUE(afterAdd == t.flSubs->backBuffer());
+        EXPECT_EQ(QColor(afterAdd.pixel(4, afterAdd.height() - 4)).rgb(), t.flSubs->palette().color(QPalette::Active, QPalette::Dark).rgb());
+
+        // The main window below, inactive behind the dialog, draws as an active one too.
+        const QImage mainList = main().flTitles->backBuffer().copy();
+        main().flTitles->setRefresh(true);
+        EXPECT_TRUE(mainList == main().flTitles->backBuffer());
+    });
+}
+
+// "I give up" with a score for the table: the name question, then the list of high scores, both closed
+// with Enter. The field stays and the button reads "Again!", also when the window manager hands the
+// focus back to the game only once both boxes have gone.
+TEST_F(startedProgram, afterGivingUpTheFieldStaysUntilAgain)
+{
+    ASSERT_TRUE(started);
+    frmTetris::Window& game = *frmTetris::window;
+    frmAbout::window->show();
+    whileOpen(&game, [] { QTest::mouseClick(frmAbout::window->lblCopyright, Qt::LeftButton); }, [&game] {
+        ASSERT_TRUE(game.isVisible());
+        ASSERT_TRUE(game.gameRunning);
+        game.gameScore = 5500;
+        QTest::mouseClick(game.cmdChicken, Qt::LeftButton);
+        QInputDialog* name = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = game.findChild<QInputDialog*>()) && name->isVisible(); }));
+        QRgb field[frmTetris::fieldColumns][frmTetris::fieldRows];
+        std::copy(&game.cellColors[0][0], &game.cellColors[0][0] + sizeof field / sizeof(QRgb), &field[0][0]);
+        // A window manager gives each box the focus when it opens.
+        name->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == name->windowHandle(); }));
+        QLineEdit* typed = name->findChild<QLineEdit*>();
+        ASSERT_TRUE(typed);
+        QTest::keyClicks(typed, "Ann");
+        // The window manager hands the focus back to the game as the box closes, before the list
+        // that follows opens; the focus arrives once the closed box has gone.
+        whenHidden handBack(name, [&game] { game.activateWindow(); });
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(game.findChild<QInputDialog*>());
+        QMessageBox* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (list = game.findChild<QMessageBox*>()) && list->isVisible(); }));
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == list->windowHandle(); }));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(game.findChild<QInputDialog*>());
+        EXPECT_FALSE(game.findChild<QMessageBox*>());
+        game.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&game));
+        EXPECT_EQ(game.highScores[5].name, QStringLiteral("Ann").leftJustified(32));
+        EXPECT_EQ(game.cmdChicken->text().toStdString(), "Again!");
+        EXPECT_FALSE(game.gameRunning);
+        EXPECT_FALSE(game.tGame->isActive());
+        EXPECT_EQ(game.gameScore, 5500);
+        EXPECT_TRUE(std::equal(&field[0][0], &field[0][0] + sizeof field / sizeof(QRgb), &game.cellColors[0][0]));
+
+        QTest::mouseClick(game.cmdChicken, Qt::LeftButton);
+        EXPECT_TRUE(game.gameRunning);
+        EXPECT_EQ(game.cmdChicken->text().toStdString(), "I give up");
+        QTest::mouseClick(game.cmdExit, Qt::LeftButton);
+    });
+}
