@@ -3,16 +3,18 @@
 #include "core/clsObjectArray.h"
 #include "model/clsSource.h"
 #include "model/clsTitle.h"
+#include "model/modModel.h"
 #include "model/modSettings.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 
+class QDir;
 class clsMenuTemplate;
 
 // The values the project settings window allows for the bounded settings (list positions and the
-// disc size); the settings file and the project file give the default for any other.
+// disc size); a stored value outside them gives the default.
 namespace settingRanges {
 inline constexpr settingRange targetSize{0, 8}, customSize{1, 2097151}, encodePriority{0, 3}, targetFormat{0, 3},
     encodeProfile{0, 3}, targetBitrate{0, 8}, channelCount{0, 3}, audioBitRate{0, 5}, whenPlayed{0, 4}, dcPrecision{8, 11};
@@ -29,6 +31,9 @@ public:
     clsProject();
     clsProject(const clsProject&) = delete;
     clsProject& operator=(const clsProject&) = delete;
+
+    // The most titles a project holds: addTitle and a load stop there.
+    static constexpr int32_t maxTitles = 50;
 
     QString Title;                 // disc title
     int32_t targetFormat = 0;      // 0 PAL, 1 NTSC, 2 NTSC-film, 3 mixed
@@ -84,7 +89,7 @@ public:
     // analysis. None when the file does not exist or cannot be analysed. An analysis leaves the status
     // window showing; the caller hides it.
     std::shared_ptr<clsSource> getSource(const QString& myFileName);
-    // Appends a new title; none, after a message, when the project already holds 50.
+    // Appends a new title; none, after a message, when the project already holds maxTitles.
     std::shared_ptr<clsTitle> addTitle();
     // Empties the titles and the source cache and reads every setting anew.
     void Reset();
@@ -140,6 +145,16 @@ public:
     void dropItem(const QString& message);
 
 private:
+    // The steps of unSerialize after the file has been parsed (projectFile.cpp).
+    struct loadState;
+    loadState setStateAside() const;
+    // Puts back what setStateAside kept, after a load that failed part way.
+    void restore(const loadState& saved);
+    // The stored sources into the cache with their thumbnails from the unpacked folder; the sources
+    // whose files are gone leave it again, with one message each.
+    void loadSources(const Variant& block, const QDir& folder);
+    // The stored titles, up to maxTitles; a title that cannot be restored is dropped.
+    void loadTitles(const Variant& block);
     // Counts each cached source's uses by the titles into its refCount, just before a save.
     void countSourceRefs();
 
@@ -149,3 +164,22 @@ private:
 };
 
 extern std::unique_ptr<clsProject> project;
+
+// One of the forty project settings: its key in the settings file (read by Reset, written by "Use
+// as defaults"), its root key in project.cfg, the field it fills, its default, and for a number the
+// project settings window bounds, the values it allows.
+struct projectSetting {
+    const char16_t* settingKey;
+    const char16_t* fileKey;
+    modModel::fieldOf<clsProject> field;
+    Variant defaultValue;
+    settingRange range = {};
+    // A project.cfg without the key leaves the value Reset took from the settings file.
+    bool fileKeepsReset = false;
+};
+
+// The forty settings in the order Reset reads them and project.cfg holds them. Made on each call:
+// some defaults are the first-run defaults that start-up sets.
+QList<projectSetting> projectSettings();
+// The settings-file key of a field's setting.
+QString projectSettingKey(const modModel::fieldOf<clsProject>& field);

@@ -1,9 +1,50 @@
 #include "model/clsSubtitle.h"
-#include "core/modConvert.h"
 #include "core/modMessages.h"
 #include "model/clsProject.h"
 #include "model/modModel.h"
 #include "model/modSettings.h"
+
+namespace {
+
+// One field of a subtitle: its record key, the sub* setting a new subtitle takes it from (none: the
+// default alone) and the default, in field order.
+struct subtitleField {
+    const char16_t* recordKey;
+    const char16_t* settingKey;
+    modModel::fieldOf<clsSubtitle> field;
+    Variant defaultValue;
+};
+
+const QList<subtitleField>& subtitleFields()
+{
+    using S = clsSubtitle;
+    static const QList<subtitleField> fields = {
+        {u"fileName", nullptr, &S::fileName, QString()},
+        {u"Font", u"subFont", &S::Font, "Verdana"},
+        {u"fontSize", u"subFontSize", &S::fontSize, int32_t(26)},
+        {u"fontBold", u"subFontBold", &S::fontBold, uint8_t(1)},
+        {u"codePage", u"subCodePage", &S::codePage, int32_t(1252)},
+        {u"colorText", u"subColorText", &S::colorText, int32_t(16777215)},
+        {u"colorOutline", u"subColorOutline", &S::colorOutline, int32_t(0)},
+        {u"colorBack", u"subColorBack", &S::ColorBack, int32_t(0)},
+        {u"Outline", u"subOutline", &S::Outline, int32_t(2)},
+        {u"antiAlias", u"subAA", &S::antiAlias, uint8_t(1)},
+        {u"transBack", u"subTransBack", &S::transBack, uint8_t(1)},
+        {u"marginTop", u"subMarginTop", &S::marginTop, int32_t(40)},
+        {u"marginBottom", u"subMarginBottom", &S::marginBottom, int32_t(40)},
+        {u"marginLeft", u"subMarginLeft", &S::marginLeft, int32_t(40)},
+        {u"marginRight", u"subMarginRight", &S::marginRight, int32_t(40)},
+        {u"Alignment", u"subAlignment", &S::Alignment, int32_t(6)},
+        {u"FPS", nullptr, &S::FPS, 23.976f},
+        {u"displayDefault", nullptr, &S::displayDefault, uint8_t(0)},
+        {u"Language", u"subLanguage", &S::Language, int32_t(28)},
+        {u"fileFormat", nullptr, &S::fileFormat, "Unknown"},
+        {u"frameBased", nullptr, &S::frameBased, uint8_t(0)},
+    };
+    return fields;
+}
+
+} // namespace
 
 clsSubtitle::clsSubtitle() { setDefaults(); }
 
@@ -11,80 +52,33 @@ clsSubtitle::clsSubtitle() { setDefaults(); }
 // makes a style the default.
 void clsSubtitle::setDefaults()
 {
-    using namespace modSettings;
-    Font = readText(QStringLiteral("subFont"), "Verdana");
-    fontSize = readLong(QStringLiteral("subFontSize"), "26");
-    fontBold = readByte(QStringLiteral("subFontBold"), 1);
-    codePage = readLong(QStringLiteral("subCodePage"), 1252);
-    colorText = readLong(QStringLiteral("subColorText"), 16777215);
-    colorOutline = readLong(QStringLiteral("subColorOutline"), 0);
-    ColorBack = readLong(QStringLiteral("subColorBack"), 0);
-    Outline = readLong(QStringLiteral("subOutline"), 2);
-    antiAlias = readByte(QStringLiteral("subAA"), 1);
-    transBack = readByte(QStringLiteral("subTransBack"), 1);
-    marginTop = readLong(QStringLiteral("subMarginTop"), 40);
-    marginBottom = readLong(QStringLiteral("subMarginBottom"), 40);
-    marginLeft = readLong(QStringLiteral("subMarginLeft"), 40);
-    marginRight = readLong(QStringLiteral("subMarginRight"), 40);
-    Alignment = readLong(QStringLiteral("subAlignment"), 6);
-    Language = readLong(QStringLiteral("subLanguage"), 28);
-    FPS = 23.976f;
-    displayDefault = 0;
-    fileFormat = QStringLiteral("Unknown");
-    frameBased = 0;
+    for (const subtitleField& f : subtitleFields())
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(this->*field)>;
+                this->*field = f.settingKey ? modSettings::read<T>(QString::fromUtf16(f.settingKey), f.defaultValue)
+                                            : modModel::fieldValue<T>(f.defaultValue);
+            },
+            f.field);
 }
 
 std::shared_ptr<Dictionary> clsSubtitle::Serialize() const
 {
     auto record = Dictionary::create();
-    record->Add(QStringLiteral("fileName"), fileName);
-    record->Add(QStringLiteral("Font"), Font);
-    record->Add(QStringLiteral("fontSize"), fontSize);
-    record->Add(QStringLiteral("fontBold"), fontBold);
-    record->Add(QStringLiteral("codePage"), codePage);
-    record->Add(QStringLiteral("colorText"), colorText);
-    record->Add(QStringLiteral("colorOutline"), colorOutline);
-    record->Add(QStringLiteral("colorBack"), ColorBack);
-    record->Add(QStringLiteral("Outline"), Outline);
-    record->Add(QStringLiteral("antiAlias"), antiAlias);
-    record->Add(QStringLiteral("transBack"), transBack);
-    record->Add(QStringLiteral("marginTop"), marginTop);
-    record->Add(QStringLiteral("marginBottom"), marginBottom);
-    record->Add(QStringLiteral("marginLeft"), marginLeft);
-    record->Add(QStringLiteral("marginRight"), marginRight);
-    record->Add(QStringLiteral("Alignment"), Alignment);
-    record->Add(QStringLiteral("FPS"), FPS);
-    record->Add(QStringLiteral("displayDefault"), displayDefault);
-    record->Add(QStringLiteral("Language"), Language);
-    record->Add(QStringLiteral("fileFormat"), fileFormat);
-    record->Add(QStringLiteral("frameBased"), frameBased);
+    for (const subtitleField& f : subtitleFields())
+        std::visit([&](auto field) { record->Add(QString::fromUtf16(f.recordKey), Variant(this->*field)); }, f.field);
     return record;
 }
 
 bool clsSubtitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
 {
-    const auto item = [&](const char* key) { return myDict->Item(QString::fromLatin1(key)); };
-    fileName = CStr(item("fileName"));
-    Font = CStr(item("Font"));
-    fontSize = CLng(item("fontSize"));
-    fontBold = CByte(item("fontBold"));
-    codePage = CLng(item("codePage"));
-    colorText = CLng(item("colorText"));
-    colorOutline = CLng(item("colorOutline"));
-    ColorBack = CLng(item("colorBack"));
-    Outline = CLng(item("Outline"));
-    antiAlias = CByte(item("antiAlias"));
-    transBack = CByte(item("transBack"));
-    marginTop = CLng(item("marginTop"));
-    marginBottom = CLng(item("marginBottom"));
-    marginLeft = CLng(item("marginLeft"));
-    marginRight = CLng(item("marginRight"));
-    Alignment = CLng(item("Alignment"));
-    FPS = CSng(item("FPS"));
-    displayDefault = CByte(item("displayDefault"));
-    Language = CLng(item("Language"));
-    fileFormat = CStr(item("fileFormat"));
-    frameBased = CByte(item("frameBased"));
+    for (const subtitleField& f : subtitleFields())
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(this->*field)>;
+                this->*field = modModel::fieldValue<T>(myDict->Item(QString::fromUtf16(f.recordKey)));
+            },
+            f.field);
     if (modModel::loadableFile(fileName))
         return true;
     project->dropItem(QStringLiteral("Unable to find the subtitle file ") + fileName + u'.');

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <variant>
 
 // Small helpers that the classes of the project model share.
 namespace modModel {
@@ -41,6 +43,23 @@ inline QList<std::pair<QString, Variant>> entriesOf(const Variant& block)
     if (block.isEmpty())
         return {};
     return recordOf(block)->entries();
+}
+
+// A field of a model class that a table of keys fills: a text, a whole number, a switch or a single.
+template <class C> using fieldOf = std::variant<QString C::*, int32_t C::*, uint8_t C::*, float C::*>;
+
+// A stored value converted to a field's type as CStr, CLng, CByte or CSng convert it; a value that
+// does not convert raises the conversion's error (13, 6).
+template <class T> T fieldValue(const Variant& value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return CStr(value);
+    else if constexpr (std::is_same_v<T, float>)
+        return CSng(value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return CLng(value);
+    else
+        return CByte(value);
 }
 
 } // namespace modModel

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 // The whole numbers a bounded setting allows (a list position, a size); every number by default.
 struct settingRange {
@@ -21,6 +22,18 @@ QString readText(const QString& key, const Variant& defaultValue);
 int32_t readLong(const QString& key, const Variant& defaultValue, settingRange range = {});
 uint8_t readByte(const QString& key, const Variant& defaultValue, settingRange range = {});
 float readSingle(const QString& key, const Variant& defaultValue);
+// The setting read with the function of the field's type; the range bounds whole numbers only.
+template <class T> T read(const QString& key, const Variant& defaultValue, settingRange range = {})
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return readText(key, defaultValue);
+    else if constexpr (std::is_same_v<T, float>)
+        return readSingle(key, defaultValue);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return readLong(key, defaultValue, range);
+    else
+        return readByte(key, defaultValue, range);
+}
 // The main log's line for a stored setting that gives way to its default (the project file's
 // settings say it the same way).
 void logInvalid(const QString& key);

@@ -5,7 +5,6 @@
 #include "core/clsLog.h"
 #include "core/clsTextFile.h"
 #include "core/modConvert.h"
-#include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include "core/modUtilTools.h"
@@ -18,88 +17,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <variant>
 
 namespace {
 
 iThumbnailFiles* thumbnailFiles = nullptr;
 
 constexpr int32_t fileVersion = 1;
-constexpr int32_t maxTitles = 50;
 // The largest thumbnail a source makes; a larger picture in an archive is not a thumbnail of ours.
 constexpr int32_t maxThumbWidth = 340;
 constexpr int32_t maxThumbHeight = 256;
 
 const QRegularExpression projectMembers(QStringLiteral("^(version\\.txt|project\\.cfg|thumb[0-9]+-[0-9]+\\.bmp)$"));
 
-// One root key of project.cfg: the field it stores, its default when a file lacks it, and for a
-// number that the project settings window bounds (a list position, a size), the values it allows.
-struct projectSetting {
-    using fieldOf = std::variant<QString clsProject::*, int32_t clsProject::*, uint8_t clsProject::*, float clsProject::*>;
-    projectSetting(const char16_t* key_, fieldOf field_, const Variant& defaultValue_, settingRange range_ = {})
-        : key(key_), field(field_), defaultValue(defaultValue_), range(range_)
-    {
-    }
-    const char16_t* key;
-    fieldOf field;
-    Variant defaultValue;
-    settingRange range;
-};
-
-// The forty settings in the order written. Defaults are worked out when a file is read: targetSize
-// keeps what Reset took from the program's settings.
-QList<projectSetting> projectSettings(const clsProject& p)
-{
-    using P = clsProject;
-    return {
-        {u"Title", &P::Title, "Unnamed project"},
-        {u"targetSize", &P::targetSize, p.targetSize, settingRanges::targetSize},
-        {u"customSize", &P::customSize, int32_t(4489), settingRanges::customSize},
-        {u"encodePriority", &P::encodePriority, int32_t(2), settingRanges::encodePriority},
-        {u"threadCount", &P::threadCount, defaultThreadCount},
-        {u"keepFiles", &P::keepFiles, uint8_t(0)},
-        {u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
-        {u"WideMenu", &P::WideMenu, uint8_t(0)},
-        {u"targetFormat", &P::targetFormat, defaultTargetFormat, settingRanges::targetFormat},
-        {u"encodeProfile", &P::encodeProfile, int32_t(2), settingRanges::encodeProfile},
-        {u"targetBitrate", &P::targetBitrate, int32_t(0), settingRanges::targetBitrate},
-        {u"customBitrate", &P::customBitrate, int32_t(0)},
-        {u"allowPulldown", &P::Pulldown, uint8_t(0)},
-        {u"volumeMod", &P::volumeMod, int32_t(100)},
-        {u"channelCount", &P::channelCount, int32_t(0), settingRanges::channelCount},
-        {u"audioBitrate", &P::audioBitRate, int32_t(0), settingRanges::audioBitRate},
-        {u"loopPlayback", &P::loopPlayback, uint8_t(1)},
-        {u"whenPlayed", &P::whenPlayed, int32_t(0), settingRanges::whenPlayed},
-        {u"enableFirstSub", &P::enableFirstSub, uint8_t(0)},
-        {u"PSNR", &P::PSNR, uint8_t(0)},
-        {u"halfRes", &P::halfRes, uint8_t(0)},
-        {u"overscanBorders", &P::overscanBorders, uint8_t(0)},
-        {u"overscanSize", &P::overscanSize, 3.0f},
-        {u"Deinterlace", &P::Deinterlace, uint8_t(0)},
-        {u"MPEG2Copy", &P::MPEG2Copy, uint8_t(0)},
-        {u"dcPrecision", &P::dcPrecision, uint8_t(8), settingRanges::dcPrecision},
-        {u"createISO", &P::createISO, uint8_t(0)},
-        {u"discLabel", &P::discLabel, "DVD Video"},
-        {u"burnerName", &P::burnerName, defaultBurnerName},
-        {u"deleteISO", &P::deleteISO, uint8_t(0)},
-        {u"eraseRW", &P::eraseRW, uint8_t(1)},
-        {u"enableBurning", &P::enableBurning, uint8_t(0)},
-        {u"burnSpeed", &P::burnSpeed, "4x"},
-        {u"verifyDisc", &P::verifyDisc, uint8_t(0)},
-        {u"ejectTray", &P::ejectTray, uint8_t(0)},
-        {u"menuTemplateName", &P::menuTemplateName, "None"},
-        {u"menuAutoPlay", &P::menuAutoPlay, uint8_t(1)},
-        {u"menuShowSubtitleFirst", &P::menuShowSubtitleFirst, uint8_t(0)},
-        {u"menuShowAudioFirst", &P::menuShowAudioFirst, uint8_t(0)},
-        {u"destinationDir", &P::destinationDir, defaultOutputDir},
-    };
-}
-
 // The settings as project.cfg's root keys, with the fields' own types.
 void writeSettings(const clsProject& p, Dictionary& root)
 {
-    for (const projectSetting& s : projectSettings(p))
-        std::visit([&](auto field) { root.Add(QString::fromUtf16(s.key), Variant(p.*field)); }, s.field);
+    for (const projectSetting& s : projectSettings())
+        std::visit([&](auto field) { root.Add(QString::fromUtf16(s.fileKey), Variant(p.*field)); }, s.field);
 }
 
 // Each setting from its key, converted to the field's type; a value that does not convert raises
@@ -107,28 +41,18 @@ void writeSettings(const clsProject& p, Dictionary& root)
 // and the main log says so: the windows and the encoding run rely on those bounds.
 void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
 {
-    for (const projectSetting& s : projectSettings(p)) {
-        const QString key = QString::fromUtf16(s.key);
-        const Variant value = modUtil::dictValue(root, key, s.defaultValue);
+    for (const projectSetting& s : projectSettings()) {
+        const QString key = QString::fromUtf16(s.fileKey);
         std::visit(
             [&](auto field) {
                 using T = std::remove_reference_t<decltype(p.*field)>;
-                if constexpr (std::is_same_v<T, QString>) {
-                    p.*field = CStr(value);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    p.*field = CSng(value);
-                } else {
-                    const auto convert = [](const Variant& v) -> T {
-                        if constexpr (std::is_same_v<T, int32_t>)
-                            return CLng(v);
-                        else
-                            return CByte(v);
-                    };
-                    p.*field = convert(value);
+                const Variant defaultValue = s.fileKeepsReset ? Variant(p.*field) : s.defaultValue;
+                p.*field = modModel::fieldValue<T>(modUtil::dictValue(root, key, defaultValue));
+                if constexpr (std::is_integral_v<T>) {
                     if (s.range.holds(p.*field))
                         return;
                     modSettings::logInvalid(key);
-                    p.*field = convert(s.defaultValue);
+                    p.*field = modModel::fieldValue<T>(defaultValue);
                 }
             },
             s.field);
@@ -208,14 +132,51 @@ void logError(const QString& path, const clsError& error)
         mainLog->Add(QStringLiteral("Project file ") + path + QStringLiteral(": ") + error.message(), 1);
 }
 
-// What a load replaces, kept aside until the file has been read whole.
-struct projectState {
-    Dictionary settings;
-    clsObjectArray<clsTitle> titles;
-    Dictionary cache;
-    QString fileName;
-    bool modified = false;
-};
+// A project file that can be opened: one that exists and whose reading cannot hang (a FIFO would hold
+// the archiver in its open() for good). Else false, after a message.
+bool checkArchive(const QString& myFileName)
+{
+    if (!QFileInfo::exists(myFileName)) {
+        frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
+        return false;
+    }
+    const QString unreadable = modUtil::unreadableFileReason(myFileName);
+    if (!unreadable.isEmpty()) {
+        frmDialog::Display(unreadable, 33);
+        return false;
+    }
+    return true;
+}
+
+// Unpacks the archive at path into folder and parses its project.cfg whole into store, before
+// anything of the open project changes; false for no project archive or a damaged text.
+bool parse(const QString& path, const QDir& folder, clsConfiguration& store)
+{
+    if (!modUtil::unzipFile(path, folder.path(), projectMembers))
+        return false;
+    const QString settingsFile = folder.filePath(QStringLiteral("project.cfg"));
+    if (!QFileInfo(settingsFile).isFile())
+        return false;
+    try {
+        store.LoadConfiguration(settingsFile);
+    } catch (const clsError& error) {
+        logError(path, error);
+        return false;
+    }
+    return true;
+}
+
+// True when the file is of an older version and the user declines to load it; an unattended run
+// loads it without asking.
+bool declinesOlderVersion(const QDir& folder)
+{
+    return readVersion(folder.filePath(QStringLiteral("version.txt"))) < fileVersion && !unattended &&
+           frmDialog::Display(QStringLiteral("The project file you are trying to load is from an older version of Vorlan. "
+                                             "If you are sure you want to load it, please check all of it's settings. It is "
+                                             "not guaranteed that it will produce a working DVD.\r\n\r\n"
+                                             "Are you sure you want to load it?"),
+                              36) == 8;
+}
 
 }
 
@@ -297,121 +258,125 @@ void clsProject::dropItem(const QString& message)
     droppedItems << message;
 }
 
-bool clsProject::unSerialize(const QString& myFileName)
+// What a load replaces, kept aside until the file has been read whole.
+struct clsProject::loadState {
+    Dictionary settings;
+    clsObjectArray<clsTitle> titles;
+    Dictionary cache;
+    QString fileName;
+    bool modified = false;
+};
+
+clsProject::loadState clsProject::setStateAside() const
 {
-    if (!QFileInfo::exists(myFileName)) {
-        frmDialog::Display(QStringLiteral("The project file ") + myFileName + QStringLiteral(" does not exist."), 33);
-        return false;
-    }
-    // A FIFO would hold the archiver in its open() for good.
-    const QString unreadable = modUtil::unreadableFileReason(myFileName);
-    if (!unreadable.isEmpty()) {
-        frmDialog::Display(unreadable, 33);
-        return false;
-    }
-    const QString path = QFileInfo(myFileName).absoluteFilePath();
-    droppedItems.clear();
-    QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
-    if (!work.isValid() || !modUtil::unzipFile(path, work.path(), projectMembers))
-        return false;
-    const QDir folder(work.path());
-    const QString settingsFile = folder.filePath(QStringLiteral("project.cfg"));
-    if (!QFileInfo(settingsFile).isFile())
-        return false;
-
-    // The whole text is parsed before anything of the open project changes.
-    clsConfiguration store;
-    try {
-        store.LoadConfiguration(settingsFile);
-    } catch (const clsError& error) {
-        logError(path, error);
-        return false;
-    }
-
-    if (readVersion(folder.filePath(QStringLiteral("version.txt"))) < fileVersion && !unattended &&
-        frmDialog::Display(QStringLiteral("The project file you are trying to load is from an older version of Vorlan. "
-                                          "If you are sure you want to load it, please check all of it's settings. It is "
-                                          "not guaranteed that it will produce a working DVD.\r\n\r\n"
-                                          "Are you sure you want to load it?"),
-                           36) == 8)
-        return true;
-
-    projectState saved;
-    {
-        auto settings = Dictionary::create();
-        writeSettings(*this, *settings);
-        saved.settings = *settings;
-    }
+    loadState saved;
+    auto settings = Dictionary::create();
+    writeSettings(*this, *settings);
+    saved.settings = *settings;
     saved.titles = Titles;
     saved.cache = sourceCache;
     saved.fileName = fileName;
     saved.modified = Modified;
+    return saved;
+}
 
+void clsProject::restore(const loadState& saved)
+{
+    readSettings(*this, std::make_shared<Dictionary>(saved.settings));
+    Titles = saved.titles;
+    sourceCache = saved.cache;
+    fileName = saved.fileName;
+    Modified = saved.modified;
+}
+
+void clsProject::loadSources(const Variant& block, const QDir& folder)
+{
+    // First pass: every stored source, analysed again when its file changed since.
+    int32_t j = 0;
+    for (const auto& entry : modModel::entriesOf(block)) {
+        auto source = std::make_shared<clsSource>();
+        const auto record = modModel::recordOf(entry.second);
+        requireSourceInRange(record);
+        source->unSerialize(record);
+        const QString sourceFile = source->fileName();
+        // Only a file that can still be read is analysed again; any other is left for the second
+        // pass, which drops it with its message.
+        if (modModel::loadableFile(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
+            source = std::make_shared<clsSource>();
+            // A file that no longer analyses stays out of the cache; the titles then drop its items.
+            if (!source->openFile(sourceFile))
+                source = nullptr;
+        }
+        if (source) {
+            for (int32_t s = 0; s < source->streamCount(); ++s) {
+                const QString thumb = folder.filePath(thumbName(j, s));
+                if (isVideoStream(*source, s) && thumbnailFiles && fitsThumbnail(thumb))
+                    source->setStreamImage(s, thumbnailFiles->loadThumbnail(thumb));
+            }
+            // A path stored twice is a damaged file: the cache refuses it (457).
+            sourceCache.Add(sourceFile, source);
+        }
+        ++j;
+    }
+
+    // Second pass: the sources whose files are gone leave the cache, with one message each.
+    Dictionary present;
+    for (const auto& [key, value] : sourceCache.entries()) {
+        if (modModel::loadableFile(key))
+            present.Add(key, value);
+        else
+            frmDialog::Display(QStringLiteral("The file ") + key +
+                                   QStringLiteral(" could not be found. Any related video or audio items will not be added to the project."),
+                               33);
+    }
+    sourceCache = present;
+}
+
+void clsProject::loadTitles(const Variant& block)
+{
+    int32_t i = 0;
+    for (const auto& entry : modModel::entriesOf(block)) {
+        if (Titles.Count() == maxTitles) {
+            frmDialog::Display(QStringLiteral("Maximum number of titles reached."), 33);
+            break;
+        }
+        auto title = std::make_shared<clsTitle>();
+        const auto record = modModel::recordOf(entry.second);
+        requireTitleInRange(record);
+        if (title->unSerialize(record))
+            Titles.Add(title);
+        else
+            dropItem(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."));
+        ++i;
+    }
+}
+
+bool clsProject::unSerialize(const QString& myFileName)
+{
+    if (!checkArchive(myFileName))
+        return false;
+    const QString path = QFileInfo(myFileName).absoluteFilePath();
+    droppedItems.clear();
+    QTemporaryDir work(tempPath + QStringLiteral("project-XXXXXX"));
+    if (!work.isValid())
+        return false;
+    const QDir folder(work.path());
+    clsConfiguration store;
+    if (!parse(path, folder, store))
+        return false;
+    if (declinesOlderVersion(folder))
+        return true;
+
+    const loadState saved = setStateAside();
     try {
         Reset();
         const std::shared_ptr<Dictionary> root = store.Root(true);
         readSettings(*this, root);
-
-        // First pass: every stored source, analysed again when its file changed since.
-        int32_t j = 0;
-        for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Sources")))) {
-            auto source = std::make_shared<clsSource>();
-            const auto record = modModel::recordOf(entry.second);
-            requireSourceInRange(record);
-            source->unSerialize(record);
-            const QString sourceFile = source->fileName();
-            if (QFileInfo::exists(sourceFile) && source->timeStamp() != clsSource::fileTimeStamp(sourceFile)) {
-                source = std::make_shared<clsSource>();
-                // A file that no longer analyses stays out of the cache; the titles then drop its items.
-                if (!source->openFile(sourceFile))
-                    source = nullptr;
-            }
-            if (source) {
-                for (int32_t s = 0; s < source->streamCount(); ++s) {
-                    const QString thumb = folder.filePath(thumbName(j, s));
-                    if (isVideoStream(*source, s) && thumbnailFiles && fitsThumbnail(thumb))
-                        source->setStreamImage(s, thumbnailFiles->loadThumbnail(thumb));
-                }
-                // A path stored twice is a damaged file: the cache refuses it (457).
-                sourceCache.Add(sourceFile, source);
-            }
-            ++j;
-        }
-
-        // Second pass: the sources whose files are gone leave the cache, with one message each.
-        Dictionary present;
-        for (const auto& [key, value] : sourceCache.entries()) {
-            if (modModel::loadableFile(key))
-                present.Add(key, value);
-            else
-                frmDialog::Display(QStringLiteral("The file ") + key +
-                                       QStringLiteral(" could not be found. Any related video or audio items will not be added to the project."),
-                                   33);
-        }
-        sourceCache = present;
-
-        int32_t i = 0;
-        for (const auto& entry : modModel::entriesOf(root->Item(QStringLiteral("Titles")))) {
-            if (Titles.Count() == maxTitles) {
-                frmDialog::Display(QStringLiteral("Maximum number of titles reached."), 33);
-                break;
-            }
-            auto title = std::make_shared<clsTitle>();
-            const auto record = modModel::recordOf(entry.second);
-            requireTitleInRange(record);
-            if (title->unSerialize(record))
-                Titles.Add(title);
-            else
-                dropItem(QStringLiteral("Title ") + QString::number(i + 1) + QStringLiteral(" could not be added."));
-            ++i;
-        }
+        loadSources(root->Item(QStringLiteral("Sources")), folder);
+        loadTitles(root->Item(QStringLiteral("Titles")));
     } catch (const clsError& error) {
         logError(path, error);
-        readSettings(*this, std::make_shared<Dictionary>(saved.settings));
-        Titles = saved.titles;
-        sourceCache = saved.cache;
-        fileName = saved.fileName;
-        Modified = saved.modified;
+        restore(saved);
         frmStatus::Hide();
         return false;
     }

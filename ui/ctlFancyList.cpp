@@ -1,4 +1,5 @@
 #include "ui/ctlFancyList.h"
+#include "core/modConvert.h"
 #include "core/modUtilTools.h"
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,7 +14,6 @@
 
 namespace {
 
-int nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 // The local files of a drag, in its order; none for a drag of anything else.
 QStringList localFiles(const QMimeData* data)
@@ -102,8 +102,8 @@ void ctlFancyList::renderThumb(QImage& target, const clsGDIImage* Image, int32_t
         fillBox(target, x, y, x + Width, y + Height, Qt::black);
     if (!Image || Image->hDC().isNull())
         return;
-    const int dx = Image->Width() < Width ? nearest((Width - Image->Width()) / 2.0) : 0;
-    const int dy = Image->Height() < Height ? nearest((Height - Image->Height()) / 2.0) : 0;
+    const int dx = Image->Width() < Width ? static_cast<int>(nearest((Width - Image->Width()) / 2.0)) : 0;
+    const int dy = Image->Height() < Height ? static_cast<int>(nearest((Height - Image->Height()) / 2.0)) : 0;
     QPainter painter(&target);
     painter.drawImage(x + dx, y + dy, Image->hDC());
 }
@@ -116,7 +116,7 @@ int32_t ctlFancyList::addItem(const QString& Text, const clsGDIImage* Image)
         auto copy = std::make_shared<clsGDIImage>();
         if (copy->copyFrom(Image, -1)) {
             const float f = static_cast<float>(modUtil::fitFactor(copy->Width(), copy->Height(), imageWidth_, imageHeight_));
-            copy->Resize(nearest(f * copy->Width()), nearest(f * copy->Height()), 4);
+            copy->Resize(static_cast<int32_t>(nearest(f * copy->Width())), static_cast<int32_t>(nearest(f * copy->Height())), 4);
         }
         added.image = std::move(copy);
     }
@@ -198,14 +198,14 @@ void ctlFancyList::setPadding(int32_t Value)
 
 QColor ctlFancyList::scaleColor(const QColor& color, double factor)
 {
-    const auto scaled = [factor](int component) { return std::min(255, nearest(component * factor)); };
+    const auto scaled = [factor](int component) { return std::min(255, static_cast<int>(nearest(component * factor))); };
     return QColor(scaled(color.red()), scaled(color.green()), scaled(color.blue()));
 }
 
 QColor ctlFancyList::gradientLine(int32_t k, int32_t n, const QColor& light, const QColor& dark)
 {
     const float f = 1.0f - static_cast<float>(k) / static_cast<float>(n);
-    const auto mixed = [f](int darkPart, int lightPart) { return nearest((1.0 - f) * darkPart + double(f) * lightPart); };
+    const auto mixed = [f](int darkPart, int lightPart) { return static_cast<int>(nearest((1.0 - f) * darkPart + double(f) * lightPart)); };
     return QColor(mixed(dark.red(), light.red()), mixed(dark.green(), light.green()), mixed(dark.blue(), light.blue()));
 }
 
@@ -306,7 +306,7 @@ void ctlFancyList::resizeEvent(QResizeEvent* event)
 void ctlFancyList::selectAt(const QPointF& position)
 {
     const double y = position.y() - listArea().top();
-    const int r = nearest(scrlBar_->value() + y) / rowHeight();
+    const int r = static_cast<int>(nearest(scrlBar_->value() + y)) / rowHeight();
     selectedItem_ = r >= Count() ? -1 : r;
     requestRedraw();
 }

@@ -12,6 +12,7 @@ QToolBar* editToolbar(QWidget* parent, const std::vector<editButton>& buttons)
         {QStringLiteral("remove"), QStyle::SP_TrashIcon},
         {QStringLiteral("up"), QStyle::SP_ArrowUp},
         {QStringLiteral("down"), QStyle::SP_ArrowDown},
+        {QStringLiteral("compact"), QStyle::SP_TitleBarShadeButton},
     };
     auto* bar = new QToolBar(parent);
     bar->setOrientation(Qt::Vertical);
@@ -27,10 +28,14 @@ QToolBar* editToolbar(QWidget* parent, const std::vector<editButton>& buttons)
         a->setToolTip(b.tip);
     }
     bar->adjustSize();
-    // One column of buttons, each as wide as the widest.
-    bar->setFixedWidth(bar->sizeHint().width());
+    setEditToolbarWidth(bar, bar->sizeHint().width());
+    return bar;
+}
+
+void setEditToolbarWidth(QToolBar* bar, int width)
+{
+    bar->setFixedWidth(width);
     for (QAction* a : bar->actions())
         if (QWidget* b = bar->widgetForAction(a))
-            b->setMinimumWidth(bar->width() - 4);
-    return bar;
+            b->setMinimumWidth(width - 4);
 }

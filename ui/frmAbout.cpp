@@ -1,23 +1,21 @@
 #include "ui/frmAbout.h"
 #include "core/appInfo.h"
 #include "core/clsLog.h"
+#include "core/modConvert.h"
 #include "core/modMain.h"
 #include "core/modStrings.h"
 #include "ui/ctlSeparator.h"
+#include "ui/dialogControls.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 #include "ui/frmTetris.h"
-#include "ui/frmWelcome.h"
 #include "ui/modModal.h"
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace frmAbout {
 
@@ -87,7 +85,7 @@ Window::Window()
     lblCopyright->installEventFilter(this);
 
     const QString address = websiteAddress + u'/';
-    lblURL = frmWelcome::linkLabel(this, address, QColor(0, 0, 255), [this] { urlClick(); });
+    lblURL = dialogControls::linkLabel(this, address, QColor(0, 0, 255), [this] { urlClick(); });
     lblURL->setToolTip(QStringLiteral("This site has monies!"));
     lblURL->setGeometry(16, 312, std::max(197, lblURL->sizeHint().width()), 17);
 
@@ -96,7 +94,7 @@ Window::Window()
     credits.setPointSizeF(creditsPointSize);
     picScroll->setFont(credits);
     picScroll->setGeometry(16, 340, 313, 61);
-    lineHeight_ = static_cast<int>(std::nearbyint(creditsPointSize + 10));
+    lineHeight_ = static_cast<int>(nearest(creditsPointSize + 10));
 
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setDefault(true);
@@ -131,11 +129,7 @@ Window::Window()
     for (int i = 0; i < 16; ++i)
         addCreditLine(QString());
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    dialogControls::centreOnScreen(this, size());
 }
 
 void Window::addCreditLine(const QString& text) { creditLines_.append(text); }
@@ -216,7 +210,7 @@ void Window::copyrightClick()
     }
 }
 
-void Window::urlClick() { frmWelcome::openAddress(lblURL->text()); }
+void Window::urlClick() { dialogControls::openAddress(lblURL->text()); }
 
 void Load()
 {

@@ -15,13 +15,7 @@ namespace frmAdvOptsVideo {
 std::unique_ptr<Window> window;
 
 namespace {
-QCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->move(x, y);
-    box->adjustSize();
-    return box;
-}
+using dialogControls::checkBox;
 
 helpIcon* helpAfter(QWidget* control, const QString& text)
 {
@@ -115,11 +109,7 @@ void Window::closeEvent(QCloseEvent* event)
 // 30, written as the user reads numbers. The replacement runs the rule again and passes it.
 void Window::overscanSizeRule()
 {
-    bool within = false;
-    const float value = dialogControls::boxNumber(txtOverscanSize->text(), 0.1f, 30.0f, within);
-    if (within)
-        return;
-    txtOverscanSize->setText(localNumberText(value));
+    dialogControls::holdsNumber(txtOverscanSize, {dialogControls::numberKind::decimal, 0.1f, 30.0f, QString()});
 }
 
 void Load()

@@ -1,12 +1,12 @@
 #include "ui/frmDialog.h"
 #include "core/clsError.h"
+#include "ui/dialogControls.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -180,11 +180,7 @@ int Window::Display(const QString& message, int flags, bool notAgain)
 
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect placed(QPoint(), QSize(outerWidth, outerHeight_));
-            placed.moveCenter(screen->availableGeometry().center());
-            move(placed.topLeft());
-        }
+        dialogControls::centreOnScreen(this, QSize(outerWidth, outerHeight_));
     }
 
     pressedButton_ = 0;

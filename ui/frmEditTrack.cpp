@@ -13,12 +13,12 @@
 #include "ui/editToolbar.h"
 #include "ui/frmSelectTrack.h"
 #include "ui/inputBox.h"
+#include "ui/listPage.h"
 #include "ui/modModal.h"
 #include "ui/stepAside.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolBar>
@@ -69,10 +69,9 @@ Window::Window(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::CustomizeWindow
     cmdAccept->setDefault(true);
     cmdAccept->setAutoDefault(true);
 
-    const QList<QAction*> actions = tlbEdit->actions();
-    for (int i = 0; i < actions.size(); ++i)
-        connect(actions[i], &QAction::triggered, this, [this, i] { buttonClick(i + 1); });
-    connect(flAudios, &ctlFancyList::keyUp, this, &Window::listKeyUp);
+    const listPage::Commands commands{[this] { browseAudioSource(); }, {}, [this] { removeSource(); }, [this] { moveSourceUp(); },
+                                      [this] { moveSourceDown(); }};
+    listPage::connectCommands(flAudios, tlbEdit, this, commands);
     connect(flAudios, &ctlFancyList::filesDropped, this, [this](const QStringList& files) {
         for (const QString& f : files)
             addAudioSource(f);
@@ -84,30 +83,6 @@ Window::Window(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::CustomizeWindow
 
 QAction* Window::editButton(int index) const { return tlbEdit->actions().value(index - 1); }
 
-void Window::buttonClick(int index)
-{
-    switch (index) {
-    case 1: browseAudioSource(); break;
-    case 2: removeSource(); break;
-    case 4: moveSourceUp(); break;
-    case 5: moveSourceDown(); break;
-    default: break;
-    }
-}
-
-void Window::listKeyUp(int key, bool shift)
-{
-    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-    if (key == Qt::Key_Insert && !shift)
-        browseAudioSource();
-    else if (key == Qt::Key_Delete && !shift)
-        removeSource();
-    else if (key == Qt::Key_Up && mods == Qt::ControlModifier)
-        moveSourceUp();
-    else if (key == Qt::Key_Down && mods == Qt::ControlModifier)
-        moveSourceDown();
-}
-
 void Window::Setup(const std::shared_ptr<clsAudioTrack>& Track)
 {
     editedTrack = Track;
@@ -118,24 +93,23 @@ void Window::Setup(const std::shared_ptr<clsAudioTrack>& Track)
 
 void Window::refreshSourceList()
 {
-    const int32_t selected = flAudios->selectedItem();
-    flAudios->setRefresh(false);
-    flAudios->Clear();
     flAudios->setThumbnails(false);
     flAudios->setItemHeight(60);
-    if (editedTrack)
-        for (const std::shared_ptr<clsAudio>& part : editedTrack->Sources)
-            flAudios->addItem(sourceText(*part));
-    flAudios->setRefresh(true);
-    flAudios->setSelectedItem(selected >= 0 && selected < flAudios->Count() ? selected : 0);
+    listPage::rebuild(
+        flAudios,
+        [this] {
+            if (editedTrack)
+                for (const std::shared_ptr<clsAudio>& part : editedTrack->Sources)
+                    flAudios->addItem(sourceText(*part));
+        },
+        false);
 }
 
 void Window::browseAudioSource()
 {
-    const std::shared_ptr<Dictionary> files =
-        commonDialog->openFile(this, QStringLiteral("Select audio source"), audioFileFilter, QString(), QString(), 4100, 1);
-    if (files && files->Count() > 0)
-        addAudioSource(files->entries().first().second.toText());
+    const QString path = listPage::pickOneFile(this, QStringLiteral("Select audio source"), audioFileFilter);
+    if (!path.isEmpty())
+        addAudioSource(path);
 }
 
 void Window::addAudioSource(const QString& f)
@@ -177,40 +151,15 @@ void Window::addAudioSource(const QString& f)
 
 void Window::removeSource()
 {
-    const int32_t i = flAudios->selectedItem();
-    if (i < 0)
-        return;
-    if (flAudios->Count() == 1) {
-        frmDialog::Display(QStringLiteral("You cannot delete all audio sources, there must be at least one."), 0x21);
-        return;
-    }
-    if (frmDialog::Display(QStringLiteral("Are you sure you want to remove this audio source?"), 0x84) == 8)
-        return;
-    editedTrack->Sources.Remove(i);
-    refreshSourceList();
+    listPage::removeSelected(flAudios, editedTrack->Sources,
+                             {QStringLiteral("Are you sure you want to remove this audio source?"), {},
+                              QStringLiteral("You cannot delete all audio sources, there must be at least one.")},
+                             [this] { refreshSourceList(); });
 }
 
-void Window::moveSourceUp()
-{
-    const int32_t i = flAudios->selectedItem();
-    if (i <= 0)
-        return;
-    editedTrack->Sources.moveBackward(i);
-    refreshSourceList();
-    flAudios->setSelectedItem(i - 1);
-    flAudios->focusOn(i - 1);
-}
+void Window::moveSourceUp() { listPage::moveSelected(flAudios, editedTrack->Sources, -1, [this] { refreshSourceList(); }, true); }
 
-void Window::moveSourceDown()
-{
-    const int32_t i = flAudios->selectedItem();
-    if (i < 0 || i >= editedTrack->Sources.Count() - 1)
-        return;
-    editedTrack->Sources.moveForward(i);
-    refreshSourceList();
-    flAudios->setSelectedItem(i + 1);
-    flAudios->focusOn(i + 1);
-}
+void Window::moveSourceDown() { listPage::moveSelected(flAudios, editedTrack->Sources, +1, [this] { refreshSourceList(); }, true); }
 
 void Window::editDelay()
 {

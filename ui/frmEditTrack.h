@@ -45,9 +45,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void listKeyUp(int key, bool shift);
-    void buttonClick(int index);
-
     std::shared_ptr<clsAudioTrack> editedTrack;
 };
 

@@ -4,6 +4,8 @@
 #include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "model/clsProject.h"
+#include "ui/dialogControls.h"
+#include "ui/modModal.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace frmEncodeError {
@@ -70,7 +71,7 @@ Window::Window()
 
     connect(cmbLogs, &QComboBox::activated, this, &Window::showLog);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(rtfLog->toPlainText()); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { modModal::endModal(this); });
 }
 
 void Window::Setup(const QString& error)
@@ -108,9 +109,8 @@ void Window::showLog(int index)
 
 void Window::showModal()
 {
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    exec();
+    dialogControls::centreOnScreen(this, size());
+    modModal::showModal(this);
 }
 
 void Load()

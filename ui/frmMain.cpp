@@ -1,14 +1,12 @@
 #include "ui/frmMain.h"
 #include "core/appInfo.h"
 #include "ui/frmAbout.h"
-#include "ui/modModal.h"
-#include "core/clsBurnerDevice.h"
-#include "core/clsBurnerDeviceEnum.h"
 #include "core/clsCommonDialog.h"
 #include "core/clsConfiguration.h"
 #include "core/clsError.h"
 #include "core/clsFilterList.h"
 #include "core/clsLog.h"
+#include "core/modConvert.h"
 #include "core/modDestinationFiles.h"
 #include "core/modMain.h"
 #include "core/modMessages.h"
@@ -16,14 +14,14 @@
 #include "core/modStrings.h"
 #include "core/modUtil.h"
 #include "core/modUtilTools.h"
-#include "encode/modEncode.h"
-#include "platform/diskSpace.h"
+#include "encode/modEncodeChecks.h"
 #include "platform/fileLock.h"
 #include "model/clsProject.h"
 #include "render/clsSubFile.h"
 #include "render/modSubFacts.h"
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
+#include "ui/editToolbar.h"
 #include "ui/frmProjectSettings.h"
 #include "ui/frmTitle.h"
 #include "ui/frmMenuSettings.h"
@@ -45,7 +43,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <cmath>
 #include <tuple>
 
 namespace frmMain {
@@ -53,8 +50,6 @@ namespace frmMain {
 std::unique_ptr<Window> window;
 
 namespace {
-
-int nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 const QString projectFilter = QStringLiteral("Vorlan project (*.vlproj)|*.vlproj|All files (*.*)|*.*");
 const QString projectExtension = QStringLiteral(".vlproj");
@@ -66,15 +61,6 @@ constexpr int32_t OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_ALLOWMU
 
 QString cleaned(const QString& path) { return QDir::cleanPath(path); }
 
-// The nearest folder of the path that exists, so a destination still to be made has a drive.
-QString existingFolderOf(const QString& folder)
-{
-    QFileInfo info(QDir::cleanPath(folder));
-    while (!info.exists() && !info.isRoot() && info.filePath() != info.path())
-        info.setFile(info.path());
-    return info.filePath();
-}
-
 bool isMountRoot(const QString& path)
 {
     const QFileInfo info(path);
@@ -82,61 +68,6 @@ bool isMountRoot(const QString& path)
         return false;
     const QStorageInfo storage(path);
     return storage.isValid() && cleaned(storage.rootPath()) == cleaned(info.canonicalFilePath());
-}
-
-// The machine's own facts: the mounts of the optical drives from the system's mount table.
-class systemChecks : public iEncodeChecks {
-public:
-    QString burnerDriveOf(const QString& folder) override
-    {
-        const QStorageInfo storage(existingFolderOf(folder));
-        if (!storage.isValid() || !burnerList)
-            return {};
-        const QString device = QString::fromLocal8Bit(storage.device());
-        for (int32_t i = 0; i < burnerList->deviceCount(); ++i) {
-            const QString drive = burnerList->getDevice(i)->deviceDriveChar;
-            if (!drive.isEmpty() && (device == drive || QFileInfo(device).canonicalFilePath() == QFileInfo(drive).canonicalFilePath()))
-                return drive;
-        }
-        return {};
-    }
-    QList<modEncode::diskSpaceNeed> diskSpaceFigures() override { return modEncode::diskSpaceFigures(); }
-    QString fileSystemType(const QString& folder) override { return diskSpace::query().at(existingFolderOf(folder)).fileSystem; }
-    double estimateDiskSpace() override { return modEncode::estimateDiskSpace(); }
-    void encodeProject() override { modEncode::encodeProject(); }
-};
-
-systemChecks machine;
-iEncodeChecks* checks = &machine;
-
-// Our toolbar pictures, all from the style, in one place.
-QIcon buttonIcon(const QWidget* owner, const QString& name)
-{
-    static const QHash<QString, QStyle::StandardPixmap> pictures = {
-        {QStringLiteral("new"), QStyle::SP_FileIcon},
-        {QStringLiteral("open"), QStyle::SP_DialogOpenButton},
-        {QStringLiteral("save"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("settings"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("menus"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("dvd"), QStyle::SP_DriveDVDIcon},
-        {QStringLiteral("guide"), QStyle::SP_DialogHelpButton},
-        {QStringLiteral("about"), QStyle::SP_MessageBoxInformation},
-        {QStringLiteral("update"), QStyle::SP_BrowserReload},
-        {QStringLiteral("add"), QStyle::SP_FileDialogNewFolder},
-        {QStringLiteral("edit"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("remove"), QStyle::SP_TrashIcon},
-        {QStringLiteral("up"), QStyle::SP_ArrowUp},
-        {QStringLiteral("down"), QStyle::SP_ArrowDown},
-        {QStringLiteral("compact"), QStyle::SP_TitleBarShadeButton},
-    };
-    return owner->style()->standardIcon(pictures.value(name));
-}
-
-QAction* addButton(QToolBar* bar, const QString& picture, const QString& caption, const QString& tip)
-{
-    QAction* action = bar->addAction(buttonIcon(bar, picture), caption);
-    action->setToolTip(tip);
-    return action;
 }
 
 QFont smallFont(const QWidget* w, double points)
@@ -147,8 +78,6 @@ QFont smallFont(const QWidget* w, double points)
 }
 
 } // namespace
-
-void installChecks(iEncodeChecks* newChecks) { checks = newChecks ? newChecks : &machine; }
 
 QString updateAddress(int major, int minor, int revision)
 {
@@ -184,7 +113,7 @@ void meterBox::drawMeter(float usedPercent, bool full)
     }
     buffer_ = QImage(W, H, QImage::Format_RGB32);
     buffer_.fill(palette().color(QPalette::Dark));
-    const int y0 = nearest((100.0 - usedPercent) * H / 100.0);
+    const int y0 = int(nearest((100.0 - usedPercent) * H / 100.0));
     QPainter painter(&buffer_);
     const QColor body = full ? QColor(255, 63, 31) : QColor(244, 191, 43);
     const QColor light = full ? QColor(255, 127, 63) : QColor(244, 227, 53);
@@ -210,72 +139,90 @@ Window::Window()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vorlan"));
-    setWindowIcon(buttonIcon(this, QStringLiteral("dvd")));
+    setWindowIcon(style()->standardIcon(QStyle::SP_DriveDVDIcon));
     resize(759 - frameWidth, 539 - frameHeight);
 
+    buildMainToolbar();
+    buildTitleList();
+    buildEditColumn();
+    buildMeter();
+    buildProjectInfo();
+    buildDestination();
+
+    setTabOrder(flTitles, txtDestFolder);
+    setTabOrder(txtDestFolder, cmdBrowseDestFolder);
+    for (QWidget* bar : {static_cast<QWidget*>(tlbMain), static_cast<QWidget*>(tlbEditFunctions)})
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            button->setFocusPolicy(Qt::NoFocus);
+}
+
+void Window::buildMainToolbar()
+{
+    // The buttons in order, each with its picture from the style, its key and its command; an
+    // entry without a caption is a separator.
+    const struct {
+        QStyle::StandardPixmap picture;
+        const char* caption;
+        const char* tip;
+        int key;
+        void (Window::*command)();
+    } buttons[] = {
+        {QStyle::SP_FileIcon, "New project", "New project (Ctrl+N)", (Qt::CTRL | Qt::Key_N).toCombined(), &Window::newProject},
+        {QStyle::SP_DialogOpenButton, "Open project", "Open project (Ctrl+O)", (Qt::CTRL | Qt::Key_O).toCombined(), &Window::openProject},
+        {QStyle::SP_DialogSaveButton, "Save project", "Save project (Ctrl+S)", (Qt::CTRL | Qt::Key_S).toCombined(), &Window::saveProject},
+        {},
+        {QStyle::SP_FileDialogDetailedView, "Project settings", "Project settings", 0, &Window::editProjectSettings},
+        {QStyle::SP_FileDialogListView, "Menu settings", "Menu settings", 0, &Window::editMenuSettings},
+        {},
+        {QStyle::SP_DriveDVDIcon, "Create DVD", "Create DVD", 0, &Window::startEncode},
+        {},
+        {QStyle::SP_DialogHelpButton, "Guide", "Guide (F1)", Qt::Key_F1, &Window::openGuide},
+        {QStyle::SP_MessageBoxInformation, "About", "About", 0, &Window::showAbout},
+        {QStyle::SP_BrowserReload, "Update", "Check for a newer version", 0, &Window::openUpdatePage},
+    };
     tlbMain = new QToolBar(this);
     tlbMain->setIconSize(QSize(32, 32));
     tlbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tlbMain->setMovable(false);
-    QAction* newButton = addButton(tlbMain, QStringLiteral("new"), QStringLiteral("New project"), QStringLiteral("New project (Ctrl+N)"));
-    QAction* openButton = addButton(tlbMain, QStringLiteral("open"), QStringLiteral("Open project"), QStringLiteral("Open project (Ctrl+O)"));
-    QAction* saveButton = addButton(tlbMain, QStringLiteral("save"), QStringLiteral("Save project"), QStringLiteral("Save project (Ctrl+S)"));
-    tlbMain->addSeparator();
-    QAction* settingsButton = addButton(tlbMain, QStringLiteral("settings"), QStringLiteral("Project settings"), QStringLiteral("Project settings"));
-    QAction* menusButton = addButton(tlbMain, QStringLiteral("menus"), QStringLiteral("Menu settings"), QStringLiteral("Menu settings"));
-    tlbMain->addSeparator();
-    QAction* createButton = addButton(tlbMain, QStringLiteral("dvd"), QStringLiteral("Create DVD"), QStringLiteral("Create DVD"));
-    tlbMain->addSeparator();
-    QAction* guideButton = addButton(tlbMain, QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("Guide (F1)"));
-    QAction* aboutButton = addButton(tlbMain, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("About"));
-    QAction* updateButton = addButton(tlbMain, QStringLiteral("update"), QStringLiteral("Update"), QStringLiteral("Check for a newer version"));
-    connect(aboutButton, &QAction::triggered, this, [] {
-        if (frmAbout::window)
-            modModal::showModal(frmAbout::window.get());
-    });
-    newButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    openButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    guideButton->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* a : tlbMain->actions())
-        a->setShortcutContext(Qt::WindowShortcut);
-    connect(newButton, &QAction::triggered, this, &Window::newProject);
-    connect(openButton, &QAction::triggered, this, &Window::openProject);
-    connect(saveButton, &QAction::triggered, this, &Window::saveProject);
-    connect(settingsButton, &QAction::triggered, this, &Window::editProjectSettings);
-    connect(menusButton, &QAction::triggered, this, [] {
-        frmMenuSettings::window->Setup();
-        modModal::showModal(frmMenuSettings::window.get());
-    });
-    connect(createButton, &QAction::triggered, this, &Window::startEncode);
-    connect(guideButton, &QAction::triggered, this, &Window::openGuide);
-    connect(updateButton, &QAction::triggered, this, &Window::openUpdatePage);
+    for (const auto& button : buttons) {
+        if (!button.caption) {
+            tlbMain->addSeparator();
+            continue;
+        }
+        QAction* action = tlbMain->addAction(tlbMain->style()->standardIcon(button.picture), QString::fromLatin1(button.caption));
+        action->setToolTip(QString::fromLatin1(button.tip));
+        if (button.key)
+            action->setShortcut(QKeySequence(button.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, button.command);
+    }
+}
 
+void Window::buildTitleList()
+{
     flTitles = new ctlFancyList(this);
     flTitles->setToolTip(QStringLiteral("Titles: Insert adds, Enter edits, Delete removes, Ctrl+Up/Down moves (with Shift ten places)"));
     connect(flTitles, &ctlFancyList::DblClick, this, &Window::editSelectedTitle);
     connect(flTitles, &ctlFancyList::keyUp, this, &Window::listKeyUp);
     connect(flTitles, &ctlFancyList::filesDropped, this, &Window::addFiles);
+}
 
-    tlbEditFunctions = new QToolBar(this);
-    tlbEditFunctions->setOrientation(Qt::Vertical);
-    tlbEditFunctions->setMovable(false);
-    tlbEditFunctions->setIconSize(QSize(16, 16));
-    tlbEditFunctions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* addTitleButton = addButton(tlbEditFunctions, QStringLiteral("add"), QStringLiteral("  Add title...  "), QStringLiteral("Add title (Insert)"));
-    QAction* editTitleButton = addButton(tlbEditFunctions, QStringLiteral("edit"), QStringLiteral("  Edit title...  "), QStringLiteral("Edit title (Enter)"));
-    QAction* removeTitleButton = addButton(tlbEditFunctions, QStringLiteral("remove"), QStringLiteral("  Remove title  "), QStringLiteral("Remove title (Delete)"));
-    tlbEditFunctions->addSeparator();
-    QAction* upButton = addButton(tlbEditFunctions, QStringLiteral("up"), QStringLiteral("  Move up  "), QStringLiteral("Move up (Ctrl+Up; with Shift ten places)"));
-    QAction* downButton = addButton(tlbEditFunctions, QStringLiteral("down"), QStringLiteral("  Move down  "), QStringLiteral("Move down (Ctrl+Down; with Shift ten places)"));
-    tlbEditFunctions->addSeparator();
-    QAction* compactButton = addButton(tlbEditFunctions, QStringLiteral("compact"), QStringLiteral("  Compact list  "), QStringLiteral("Compact or expand the list"));
-    connect(addTitleButton, &QAction::triggered, this, &Window::addTitles);
-    connect(editTitleButton, &QAction::triggered, this, &Window::editSelectedTitle);
-    connect(removeTitleButton, &QAction::triggered, this, &Window::removeSelectedTitle);
-    connect(upButton, &QAction::triggered, this, [this] { moveTitleUp(); });
-    connect(downButton, &QAction::triggered, this, [this] { moveTitleDown(); });
-    connect(compactButton, &QAction::triggered, this, &Window::toggleCompactList);
+void Window::buildEditColumn()
+{
+    tlbEditFunctions = editToolbar(this, {{QStringLiteral("add"), QStringLiteral("  Add title...  "), QStringLiteral("Add title (Insert)")},
+                                          {QStringLiteral("edit"), QStringLiteral("  Edit title...  "), QStringLiteral("Edit title (Enter)")},
+                                          {QStringLiteral("remove"), QStringLiteral("  Remove title  "), QStringLiteral("Remove title (Delete)")},
+                                          {},
+                                          {QStringLiteral("up"), QStringLiteral("  Move up  "), QStringLiteral("Move up (Ctrl+Up; with Shift ten places)")},
+                                          {QStringLiteral("down"), QStringLiteral("  Move down  "), QStringLiteral("Move down (Ctrl+Down; with Shift ten places)")},
+                                          {},
+                                          {QStringLiteral("compact"), QStringLiteral("  Compact list  "), QStringLiteral("Compact or expand the list")}});
+    connect(editButton(1), &QAction::triggered, this, &Window::addTitles);
+    connect(editButton(2), &QAction::triggered, this, &Window::editSelectedTitle);
+    connect(editButton(3), &QAction::triggered, this, &Window::removeSelectedTitle);
+    connect(editButton(5), &QAction::triggered, this, [this] { moveTitleUp(); });
+    connect(editButton(6), &QAction::triggered, this, [this] { moveTitleDown(); });
+    connect(editButton(8), &QAction::triggered, this, &Window::toggleCompactList);
     connect(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this, &Window::addTitles);
     for (auto [key, places, up] : {std::tuple{QKeySequence(Qt::CTRL | Qt::Key_Up), 1, true},
                                    std::tuple{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), 10, true},
@@ -283,7 +230,10 @@ Window::Window()
                                    std::tuple{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), 10, false}})
         connect(new QShortcut(key, this), &QShortcut::activated, this,
                 [this, places, up] { up ? moveTitleUp(places) : moveTitleDown(places); });
+}
 
+void Window::buildMeter()
+{
     picMeter = new meterBox(this);
     lblPercentage = new QLabel(QStringLiteral("100%"), picMeter);
     lblPercentage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -292,11 +242,21 @@ Window::Window()
     percentColours.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
     lblPercentage->setPalette(percentColours);
     lblPercentage->setGeometry(0, 4, meterWidth - 4, lblPercentage->sizeHint().height());
+}
 
+void Window::buildProjectInfo()
+{
     lblProjectInfo = new QLabel(QStringLiteral("Project Info"), this);
     lblProjectInfo->setFont(smallFont(this, 6.75));
     lblProjectInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The edit column above it is as wide as its widest button, and room for the information.
+    lblProjectInfo->setText(QStringLiteral("Harddisk space required\n0000000 Kb"));
+    setEditToolbarWidth(tlbEditFunctions, std::max(tlbEditFunctions->width(), lblProjectInfo->sizeHint().width()));
+    lblProjectInfo->setText(QStringLiteral("Project Info"));
+}
 
+void Window::buildDestination()
+{
     lblDestFolder = new QLabel(QStringLiteral("Project destination folder"), this);
     QFont bold = lblDestFolder->font();
     bold.setBold(true);
@@ -310,21 +270,18 @@ Window::Window()
     cmdBrowseDestFolder = new QPushButton(QStringLiteral("Browse..."), this);
     cmdBrowseDestFolder->setToolTip(QStringLiteral("Browse for destination folder"));
     connect(cmdBrowseDestFolder, &QPushButton::clicked, this, &Window::browseDestFolder);
+}
 
-    setTabOrder(flTitles, txtDestFolder);
-    setTabOrder(txtDestFolder, cmdBrowseDestFolder);
-    for (QWidget* bar : {static_cast<QWidget*>(tlbMain), static_cast<QWidget*>(tlbEditFunctions)})
-        for (QToolButton* button : bar->findChildren<QToolButton*>())
-            button->setFocusPolicy(Qt::NoFocus);
+void Window::showAbout()
+{
+    if (frmAbout::window)
+        modModal::showModal(frmAbout::window.get());
+}
 
-    // The edit column is as wide as its widest button, and room for the project information.
-    lblProjectInfo->setText(QStringLiteral("Harddisk space required\n0000000 Kb"));
-    const int column = std::max(tlbEditFunctions->sizeHint().width(), lblProjectInfo->sizeHint().width());
-    tlbEditFunctions->setFixedWidth(column);
-    for (QAction* a : tlbEditFunctions->actions())
-        if (QWidget* button = tlbEditFunctions->widgetForAction(a))
-            button->setMinimumWidth(column - 4);
-    lblProjectInfo->setText(QStringLiteral("Project Info"));
+void Window::editMenuSettings()
+{
+    frmMenuSettings::window->Setup();
+    modModal::showModal(frmMenuSettings::window.get());
 }
 
 QAction* Window::mainButton(int index) const { return tlbMain->actions().value(index - 1); }
@@ -350,8 +307,8 @@ bool Window::event(QEvent* event)
 
 void Window::setPlacement(float left, float top, float width, float height, int32_t state)
 {
-    const QRect frame(nearest(left / 15.0), nearest(top / 15.0), std::max(1, nearest(width / 15.0)),
-                      std::max(1, nearest(height / 15.0)));
+    const QRect frame(int(nearest(left / 15.0)), int(nearest(top / 15.0)), std::max(1, int(nearest(width / 15.0))),
+                      std::max(1, int(nearest(height / 15.0))));
     QRect inner(frame.left() + frameWidth / 2, frame.top() + frameHeight - frameWidth / 2,
                 std::max(1, frame.width() - frameWidth), std::max(1, frame.height() - frameHeight));
     // A window whose place lies on no screen now comes back on the primary one.
@@ -587,7 +544,7 @@ void Window::refreshTitleList()
     drawSizeMeter();
 
     const auto budget = project->calculateSizes();
-    const int64_t E = project->Titles.Count() > 0 ? nearest(checks->estimateDiskSpace()) : 0;
+    const int64_t E = project->Titles.Count() > 0 ? int64_t(nearest(modEncodeChecks::checks().estimateDiskSpace())) : 0;
     lblProjectInfo->setText(QStringList{QStringLiteral("Total duration"), modStrings::durationText(project->Duration()),
                                         QString::number(project->Titles.Count()) + QStringLiteral(" titles"), QString(),
                                         QStringLiteral("Average bitrate"),
@@ -612,7 +569,7 @@ void Window::updateSizeMeter()
     const auto budget = project->calculateSizes();
     usedPercent = usedShare(budget->Item(QStringLiteral("sizeUsed")).toDouble(), budget->Item(QStringLiteral("discSize")).toDouble());
     discFull = usedPercent == 100;
-    lblPercentage->setText(QString::number(nearest(usedPercent)) + QStringLiteral("%"));
+    lblPercentage->setText(QString::number(int(nearest(usedPercent))) + QStringLiteral("%"));
 }
 
 void Window::drawSizeMeter() { picMeter->drawMeter(usedPercent, discFull); }
@@ -771,105 +728,179 @@ void Window::openGuide()
 
 // ---- Create DVD
 
-void Window::startEncode()
-{
-    encodeWarnings.clear();
-    const auto D = [] { return project->destinationDir; };
+namespace {
 
-    if (flTitles->Count() == 0) {
-        frmDialog::Display(QStringLiteral("There are no titles present in your project."), 0x41);
-        return;
-    }
-    const QString burner = checks->burnerDriveOf(D());
-    if (!burner.isEmpty()) {
-        frmDialog::Display(QStringLiteral("The current project destination folder points to a removable disc drive (") + burner +
-                               QStringLiteral("). You must choose a folder on a harddrive as the project destination. It will be used as a temporary place to store and process files before burning them onto a disc."),
-                           0x41);
-        return;
-    }
-    // The tools take any UTF-8 name, but the multiplexer reads "%" in its output name as a format
-    // and the authoring XML a line break as a blank.
-    const bool unsafeCharacter = std::any_of(D().cbegin(), D().cend(), [](QChar c) { return c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    if (unsafeCharacter) {
-        frmDialog::Display(QStringLiteral("Your project's destination folder path contains non-standard characters, like \u30FBor \u30FB Please use a different path without any of such characters."), 0x41);
-        return;
-    }
-    if (QDir::isRelativePath(D())) {
-        frmDialog::Display(QStringLiteral("The project destination folder (") + D() +
-                               QStringLiteral(") is not a full path. The folder must be a full path beginning with \"/\"."),
-                           0x41);
-        return;
-    }
-    // The clean-up below empties the folder: it must be one of the project's own.
-    if (isSharedFolder(D())) {
-        frmDialog::Display(QStringLiteral("You cannot use ") + D() + QStringLiteral(" as project destination folder. Please choose a folder of its own."), 0x41);
-        return;
-    }
-    if (!unattended && discFull) {
-        if (frmDialog::Display(QStringLiteral("Your project's DVD disc is full. You must remove titles or audio tracks, or set a different target bitrate in order to be able to fit the contents of your project onto the target disc size specified. Are you sure you want to continue?"), 0x24) == 8)
-            return;
-        encodeWarnings += QStringLiteral("DVDDiscFull | ");
-    }
-    // One run per destination: its lock, held through the clean-up and the whole run, is taken
-    // before the folder is touched; a folder made below is locked as soon as it exists.
+// What the checks of one Create DVD share: the destination's lock, taken before the folder is
+// touched and held through the clean-up and the whole run, and whether the folder was there before.
+struct encodeGate {
+    explicit encodeGate(const Window& owner) : window(owner) {}
+    const Window& window;
     fileLock destinationLock;
-    const auto lockDestination = [&] {
-        if (destinationLock.acquire(D() + u'/' + modDestinationFiles::lockFileName()) != fileLock::state::busy)
-            return true;
-        frmDialog::Display(QStringLiteral("The destination folder ") + D() + QStringLiteral(" is in use by another run."), 0x21);
+    bool existed = false;
+};
+
+// The destination as the project holds it now, read afresh by every step.
+QString destination() { return project->destinationDir; }
+
+bool refused(const QString& message)
+{
+    frmDialog::Display(message, 0x41);
+    return false;
+}
+
+bool hasTitles(encodeGate& gate)
+{
+    return gate.window.flTitles->Count() > 0 || refused(QStringLiteral("There are no titles present in your project."));
+}
+
+bool destinationOffTheBurners(encodeGate&)
+{
+    const QString burner = modEncodeChecks::checks().burnerDriveOf(destination());
+    return burner.isEmpty() ||
+           refused(QStringLiteral("The current project destination folder points to a removable disc drive (") + burner +
+                   QStringLiteral("). You must choose a folder on a harddrive as the project destination. It will be used as a temporary place to store and process files before burning them onto a disc."));
+}
+
+// The tools take any UTF-8 name, but the multiplexer reads "%" in its output name as a format and
+// the authoring XML a line break as a blank.
+bool destinationCharactersUsable(encodeGate&)
+{
+    const QString D = destination();
+    const bool unsafe = std::any_of(D.cbegin(), D.cend(), [](QChar c) { return c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return !unsafe ||
+           refused(QStringLiteral("Your project's destination folder path contains non-standard characters, like \u30FBor \u30FB Please use a different path without any of such characters."));
+}
+
+bool destinationIsFullPath(encodeGate&)
+{
+    return !QDir::isRelativePath(destination()) ||
+           refused(QStringLiteral("The project destination folder (") + destination() +
+                   QStringLiteral(") is not a full path. The folder must be a full path beginning with \"/\"."));
+}
+
+// The clean-up empties the folder: it must be one of the project's own.
+bool destinationIsOwnFolder(encodeGate&)
+{
+    return !isSharedFolder(destination()) ||
+           refused(QStringLiteral("You cannot use ") + destination() + QStringLiteral(" as project destination folder. Please choose a folder of its own."));
+}
+
+bool fullDiscAccepted(encodeGate& gate)
+{
+    if (unattended || !gate.window.discFull)
+        return true;
+    if (frmDialog::Display(QStringLiteral("Your project's DVD disc is full. You must remove titles or audio tracks, or set a different target bitrate in order to be able to fit the contents of your project onto the target disc size specified. Are you sure you want to continue?"), 0x24) == 8)
         return false;
-    };
-    const bool existed = QFileInfo(D()).isDir();
-    if (existed && !lockDestination())
-        return;
-    if (existed) {
-        if (!unattended &&
-            frmDialog::Display(QStringLiteral("WARNING!\r\n\r\nThe destination folder (") + D() +
-                                   QStringLiteral(") already exists. If you continue the destination folder's contents will be DELETED. Are you sure you want to continue?"),
-                               0x14) == 8)
-            return;
-        while (!modUtil::cleanOutputFolder(D()))
-            if (frmDialog::Display(QStringLiteral("The folder ") + D() + QStringLiteral(" is in use by another program. Please close this program first before continuing."), 0x28) == 2)
-                return;
-    }
+    encodeWarnings += QStringLiteral("DVDDiscFull | ");
+    return true;
+}
+
+// One run per destination: another run's lock refuses the folder.
+bool lockDestination(encodeGate& gate)
+{
+    if (gate.destinationLock.acquire(destination() + u'/' + modDestinationFiles::lockFileName()) != fileLock::state::busy)
+        return true;
+    frmDialog::Display(QStringLiteral("The destination folder ") + destination() + QStringLiteral(" is in use by another run."), 0x21);
+    return false;
+}
+
+bool existingFolderLocked(encodeGate& gate)
+{
+    gate.existed = QFileInfo(destination()).isDir();
+    return !gate.existed || lockDestination(gate);
+}
+
+bool existingFolderEmptied(encodeGate& gate)
+{
+    if (!gate.existed)
+        return true;
+    if (!unattended &&
+        frmDialog::Display(QStringLiteral("WARNING!\r\n\r\nThe destination folder (") + destination() +
+                               QStringLiteral(") already exists. If you continue the destination folder's contents will be DELETED. Are you sure you want to continue?"),
+                           0x14) == 8)
+        return false;
+    while (!modUtil::cleanOutputFolder(destination()))
+        if (frmDialog::Display(QStringLiteral("The folder ") + destination() + QStringLiteral(" is in use by another program. Please close this program first before continuing."), 0x28) == 2)
+            return false;
+    return true;
+}
+
+bool destinationCreated(encodeGate&)
+{
     QString reason;
-    if (!modUtil::createFolderPath(D(), &reason)) {
-        frmDialog::Display(QStringLiteral("Unable to create the destination folder (") + D() + QStringLiteral("): ") + reason + u'.', 0x21);
-        return;
-    }
-    if (!existed && !lockDestination())
-        return;
-    // The run needs the estimate in the destination and a little room in the temporary folder;
-    // where both lie on one file system, that one needs both. The first that falls short is asked about.
-    for (const modEncode::diskSpaceNeed& figures : checks->diskSpaceFigures()) {
+    if (modUtil::createFolderPath(destination(), &reason))
+        return true;
+    frmDialog::Display(QStringLiteral("Unable to create the destination folder (") + destination() + QStringLiteral("): ") + reason + u'.', 0x21);
+    return false;
+}
+
+// A folder the checks made is locked as soon as it exists.
+bool createdFolderLocked(encodeGate& gate) { return gate.existed || lockDestination(gate); }
+
+// The run needs the estimate in the destination and a little room in the temporary folder; where
+// both lie on one file system, that one needs both. The first that falls short is asked about.
+bool freeSpaceAccepted(encodeGate&)
+{
+    for (const modEncode::diskSpaceNeed& figures : modEncodeChecks::checks().diskSpaceFigures()) {
         const double free = figures.availableKB / 1024.0;
-        const int need = nearest(figures.neededKB / 1024.0);
+        const int need = int(nearest(figures.neededKB / 1024.0));
         if (free >= need)
             continue;
         if (frmDialog::Display(QStringLiteral("There is not enough free hard drive space available on drive ") + figures.mountPoint +
                                    QStringLiteral(" to create your DVD. You need at least ") + QString::number(need) +
                                    QStringLiteral(" Megabytes of free space available to be able to complete the encoding. Are you sure you want to continue?"),
                                0x24) == 8)
-            return;
+            return false;
         encodeWarnings += QStringLiteral("NoFreeSpace | ");
         break;
     }
-    if (!unattended) {
-        const QString type = checks->fileSystemType(D()).toLower();
-        if (type == u"vfat" || type == u"msdos") {
-            frmDialog::Display(QStringLiteral("It is recommended to put your project's destination folder on a drive with the NTFS file system. Older file systems like FAT32 cannot handle files larger than 2 Gigabytes in size, which can be created during the encoding process. If this happens, encoding will fail."), 0x21);
-            encodeWarnings += QStringLiteral("NTFSRequired | ");
-        }
-        if (configuration->ReadSetting(QStringLiteral("dialogEnsureBlankDisc"), int32_t(1)).toLong() == 1 && project->enableBurning) {
-            const int answer = frmDialog::Display(QStringLiteral("The project will be burnt to disc after it has finished encoding. Please make sure there is a blank disc in the recorder drive you selected."), 0x42, true);
-            if (answer & 0x20)
-                configuration->WriteSetting(QStringLiteral("dialogEnsureBlankDisc"), int32_t(0));
-            if (answer & 2)
-                return;
-            encodeWarnings += QStringLiteral("EnsureEmptyDiscInserted | ");
-        }
+    return true;
+}
+
+bool fileSystemWarned(encodeGate&)
+{
+    if (unattended)
+        return true;
+    const QString type = modEncodeChecks::checks().fileSystemType(destination()).toLower();
+    if (type == u"vfat" || type == u"msdos") {
+        frmDialog::Display(QStringLiteral("It is recommended to put your project's destination folder on a drive with the NTFS file system. Older file systems like FAT32 cannot handle files larger than 2 Gigabytes in size, which can be created during the encoding process. If this happens, encoding will fail."), 0x21);
+        encodeWarnings += QStringLiteral("NTFSRequired | ");
     }
-    checks->encodeProject();
+    return true;
+}
+
+bool blankDiscReminded(encodeGate&)
+{
+    if (unattended || configuration->ReadSetting(QStringLiteral("dialogEnsureBlankDisc"), int32_t(1)).toLong() != 1 ||
+        !project->enableBurning)
+        return true;
+    const int answer = frmDialog::Display(QStringLiteral("The project will be burnt to disc after it has finished encoding. Please make sure there is a blank disc in the recorder drive you selected."), 0x42, true);
+    if (answer & 0x20)
+        configuration->WriteSetting(QStringLiteral("dialogEnsureBlankDisc"), int32_t(0));
+    if (answer & 2)
+        return false;
+    encodeWarnings += QStringLiteral("EnsureEmptyDiscInserted | ");
+    return true;
+}
+
+// The checks in their order; each returns false when the run is not to start.
+bool (*const createDVDChecks[])(encodeGate&) = {
+    hasTitles,           destinationOffTheBurners, destinationCharactersUsable, destinationIsFullPath,
+    destinationIsOwnFolder, fullDiscAccepted,     existingFolderLocked,        existingFolderEmptied,
+    destinationCreated,  createdFolderLocked,     freeSpaceAccepted,           fileSystemWarned,
+    blankDiscReminded,
+};
+
+} // namespace
+
+void Window::startEncode()
+{
+    encodeWarnings.clear();
+    encodeGate gate(*this);
+    for (const auto check : createDVDChecks)
+        if (!check(gate))
+            return;
+    modEncodeChecks::checks().encodeProject();
 }
 
 void Load()

@@ -1,7 +1,5 @@
 #pragma once
 #include "encode/modEncodeWindows.h"
-#include "encode/modEstimateDiskSpace.h"
-#include <QList>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -17,24 +15,6 @@ class QToolBar;
 class ctlFancyList;
 
 namespace frmMain {
-
-// What the Create-DVD checks learn of the machine, and the run they start; tests install their own.
-class iEncodeChecks {
-public:
-    virtual ~iEncodeChecks() = default;
-    // The optical drive (its device node) on whose mount the folder's nearest existing folder
-    // lies; empty when none does.
-    virtual QString burnerDriveOf(const QString& folder) = 0;
-    // What the encode needs and what there is on each file system it writes to.
-    virtual QList<modEncode::diskSpaceNeed> diskSpaceFigures() = 0;
-    // The type of the file system that holds the folder's nearest existing folder ("ext4", "vfat").
-    virtual QString fileSystemType(const QString& folder) = 0;
-    // KB the encode of the open project needs in its destination folder.
-    virtual double estimateDiskSpace() = 0;
-    virtual void encodeProject() = 0;
-};
-// Installs the checks' facts; null puts the machine's own back.
-void installChecks(iEncodeChecks* checks);
 
 // The disc-size meter at the main window's left edge: a bar that fills from the bottom, kept in a
 // back buffer that repaints only copy.
@@ -70,6 +50,9 @@ public:
     void startEncode();
     // Runs the project settings dialog, then shows the project as it now is.
     void editProjectSettings();
+    // Runs the menu settings dialog, made ready for the project.
+    void editMenuSettings();
+    void showAbout();
     // Rebuilds the list, the meter, the project information and the destination box from the project.
     void refreshTitleList();
     // Adds one file as a new title; false tells a batch to stop.
@@ -126,6 +109,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The window's parts, built in this order: the main toolbar, the title list, the edit column
+    // beside it, the disc-size meter, the project information under the edit column and the
+    // destination folder.
+    void buildMainToolbar();
+    void buildTitleList();
+    void buildEditColumn();
+    void buildMeter();
+    void buildProjectInfo();
+    void buildDestination();
     void setCaption();
     void listKeyUp(int key, bool shift);
     int moveStep(int step) const;

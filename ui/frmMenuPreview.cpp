@@ -7,15 +7,14 @@
 #include "render/clsMenuButton.h"
 #include "render/clsMenuTemplate.h"
 #include "render/modRenderMenu.h"
+#include "ui/dialogControls.h"
 #include "ui/modModal.h"
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace frmMenuPreview {
 
@@ -138,11 +137,7 @@ void Window::Setup(const QString& Path)
     picPreview->setGeometry(0, pictureTop, width, height);
     lblLocation->setFixedWidth(std::min(locationWidth, width - locationLeft - 8));
     setFixedSize(width, pictureTop + height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), frameGeometry().size() - geometry().size() + size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    dialogControls::centreOnScreen(this, frameGeometry().size() - geometry().size() + size());
 
     auto opened = std::make_unique<clsMenuTemplate>();
     opened->openFrom(Path);

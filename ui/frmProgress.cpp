@@ -1,4 +1,5 @@
 #include "ui/frmProgress.h"
+#include "ui/dialogControls.h"
 #include "ui/frmTetris.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
@@ -20,7 +21,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
@@ -175,7 +175,17 @@ Window::Window() : bar_(nullptr)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint);
     setWindowIcon(programIcon());
+    buildStages();
+    buildStatus();
+    buildActions();
+    setWindowTitle(appProjectName + QStringLiteral(" Progress"));
+    layOutColumns();
+    modUtil::enableCloseButton(this, false);
+}
 
+// The banner and the seven stages, each an icon and its name.
+void Window::buildStages()
+{
     imgTop = new QLabel(this);
     imgTop->setPixmap(frmDialog::bannerPicture(false));
     imgTop->setGeometry(0, bannerTop, 800, 21);
@@ -199,7 +209,11 @@ Window::Window() : bar_(nullptr)
     lblAddSubs = names_[4];
     lblAuthor = names_[5];
     lblFinalize = names_[6];
+}
 
+// The bar with its percentage and the two status lines.
+void Window::buildStatus()
+{
     prgBarControl = new QProgressBar(this);
     prgBarControl->setTextVisible(false);
     prgBarControl->setMinimum(0);
@@ -213,7 +227,12 @@ Window::Window() : bar_(nullptr)
 
     ctlSeparator1 = new ctlSeparator(this);
     ctlSeparator1->setOrientation(1);
+}
 
+// The right column's controls: the toolbar, the two lists, the elapsed time and Close; the clock
+// and the tray icon.
+void Window::buildActions()
+{
     tlbActions = new QToolBar(this);
     tlbActions->setOrientation(Qt::Vertical);
     tlbActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -250,9 +269,10 @@ Window::Window() : bar_(nullptr)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             restoreFromTray();
     });
+}
 
-    setWindowTitle(appProjectName + QStringLiteral(" Progress"));
-
+void Window::layOutColumns()
+{
     // The right column: the toolbar as wide as its widest button, the lists and the elapsed time as
     // wide as the toolbar, Close 16 wider; the separator 24 to the left of it, the bar ending 24
     // before the separator, the status lines beside the percentage.
@@ -284,7 +304,6 @@ Window::Window() : bar_(nullptr)
     const int innerHeight = closeTop + closeHeight + margin;
     ctlSeparator1->resize(2, innerHeight - margin - columnTop);
     setFixedSize(cmdClose->geometry().right() + 1 + margin, innerHeight);
-    modUtil::enableCloseButton(this, false);
 }
 
 QAction* Window::toolbarButton(int index) const
@@ -354,11 +373,7 @@ void Window::Finish()
 void Window::Show()
 {
     if (!isVisible())
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect placed(QPoint(), frameSize());
-            placed.moveCenter(screen->availableGeometry().center());
-            move(placed.topLeft());
-        }
+        dialogControls::centreOnScreen(this, frameSize());
     show();
     raise();
 }

@@ -104,6 +104,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildStages();
+    void buildStatus();
+    void buildActions();
+    void layOutColumns();
     void updateCaption();
     void abortEncoding();
     void minimizeToTray();

@@ -50,28 +50,13 @@ QLineEdit* textBox(QWidget* page, int x, int y, int width)
     return box;
 }
 
-QCheckBox* checkBox(QWidget* page, const QString& caption, int x, int y)
-{
-    auto* box = new QCheckBox(caption, page);
-    box->move(x, y);
-    box->adjustSize();
-    return box;
-}
-
-// The caption at x 12, level with its control.
-void labelFor(QWidget* control, const QString& caption)
-{
-    auto* label = new QLabel(caption, control->parentWidget());
-    label->adjustSize();
-    label->move(12, control->y() + (control->height() - label->height()) / 2);
-}
+using dialogControls::checkBox;
+using dialogControls::labelFor;
 
 // A unit or help picture right of a control (or of its spinner).
 void unitAfter(QWidget* control, const QString& unit)
 {
-    auto* label = new QLabel(unit, control->parentWidget());
-    label->adjustSize();
-    label->move(control->geometry().right() + 6, control->y() + (control->height() - label->height()) / 2);
+    labelFor(control, unit, control->geometry().right() + 6);
 }
 
 helpIcon* helpAfter(QWidget* control, const QString& text)
@@ -94,21 +79,12 @@ uint8_t switchValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 int32_t wholeNumber(const QLineEdit* box) { return dialogControls::wholeNumber(box->text()); }
 
-// A text rule: a text that is no number becomes the fallback; a number outside the bounds becomes
-// the bound. A replacement runs the rule again, which passes it.
-void numberRule(QLineEdit* box, const QString& fallback, int32_t low = std::numeric_limits<int32_t>::min(),
-                int32_t high = std::numeric_limits<int32_t>::max())
+// A text that is no number becomes the fallback; a number as typed outside the bounds becomes the
+// bound.
+void holdTyped(QLineEdit* box, const QString& fallback, int32_t low = std::numeric_limits<int32_t>::min(),
+             int32_t high = std::numeric_limits<int32_t>::max())
 {
-    const QString text = box->text();
-    if (!dialogControls::numeric(text)) {
-        box->setText(fallback);
-        return;
-    }
-    const double value = CDbl(Variant(text));
-    if (value < low)
-        box->setText(QString::number(low));
-    else if (value > high)
-        box->setText(QString::number(high));
+    dialogControls::holdsNumber(box, {dialogControls::numberKind::typed, double(low), double(high), fallback});
 }
 
 QWidget* page(QWidget* parent)
@@ -197,9 +173,9 @@ void Window::buildGeneral()
     chkKeepFiles = checkBox(p, QStringLiteral("Keep intermediate encoded audio and video files"), 20, 200);
 
     connect(cmbTargetSize, &QComboBox::currentIndexChanged, this, [this] { targetSizeClick(); });
-    connect(txtCustomSize, &QLineEdit::textChanged, this, [this] { numberRule(txtCustomSize, QStringLiteral("4489")); });
+    connect(txtCustomSize, &QLineEdit::textChanged, this, [this] { holdTyped(txtCustomSize, QStringLiteral("4489")); });
     connect(txtThreadCount, &QLineEdit::textChanged, this, [this] {
-        numberRule(txtThreadCount, QStringLiteral("1"), udThreadCount->Min(), udThreadCount->Max());
+        holdTyped(txtThreadCount, QStringLiteral("1"), udThreadCount->Min(), udThreadCount->Max());
     });
 }
 
@@ -241,7 +217,7 @@ void Window::buildVideo()
 
     connect(cmbVideoBitrate, &QComboBox::currentIndexChanged, this, [this] { videoBitrateClick(); });
     connect(txtCustomBitrate, &QLineEdit::textChanged, this,
-            [this] { numberRule(txtCustomBitrate, QStringLiteral("5500")); });
+            [this] { holdTyped(txtCustomBitrate, QStringLiteral("5500")); });
     connect(cmdAdvancedVideo, &QPushButton::clicked, this, [this] { showAdvanced(); });
 }
 
@@ -271,7 +247,7 @@ void Window::buildAudio()
     lblChannelNote->setGeometry(20, 120, 401, 53);
 
     connect(txtVolumeMod, &QLineEdit::textChanged, this,
-            [this] { numberRule(txtVolumeMod, QStringLiteral("1"), 1, 500); });
+            [this] { holdTyped(txtVolumeMod, QStringLiteral("1"), 1, 500); });
     connect(cmbChannelCount, &QComboBox::currentIndexChanged, this,
             [this](int position) { lblChannelNote->setVisible(position != 0); });
 }
@@ -555,45 +531,46 @@ void Window::useAsDefaults()
     const frmAdvOptsVideo::Window& advanced = *frmAdvOptsVideo::window;
     auto position = [](const QComboBox* combo) { return static_cast<int16_t>(combo->currentIndex()); };
     auto state = [](const QCheckBox* box) { return static_cast<int16_t>(box->isChecked() ? 1 : 0); };
-    const std::pair<const char*, Variant> keys[] = {
-        {"projectTitle", txtTitle->text()},
-        {"targetSize", position(cmbTargetSize)},
-        {"customSize", wholeNumber(txtCustomSize)},
-        {"encodePriority", position(cmbEncodePriority)},
-        {"keepFiles", state(chkKeepFiles)},
-        {"threadCount", wholeNumber(txtThreadCount)},
-        {"AudioEncodeOnly", state(chkAudioEncodeOnly)},
-        {"WideMenu", state(chkWideMenu)},
-        {"loopPlayback", state(chkLoopPlayback)},
-        {"whenPlayed", position(cmbWhenPlayed)},
-        {"enableFirstSub", state(chkEnableFirstSub)},
-        {"targetFormat", position(cmbFormat)},
-        {"targetBitRate", position(cmbVideoBitrate)},
-        {"customBitRate", wholeNumber(txtCustomBitrate)},
-        {"encodingProfile", position(cmbProfile)},
-        {"volumeMod", wholeNumber(txtVolumeMod)},
-        {"channelCount", position(cmbChannelCount)},
-        {"audioBitRate", position(cmbAudioBitrate)},
-        {"enableBurning", state(chkBurnToDisc)},
-        {"createISO", state(chkCreateISO)},
-        {"discLabel", txtDiscLabel->text()},
-        {"burnerName", cmbDrives->currentText()},
-        {"deleteISO", state(chkKeepISO)},
-        {"eraseRW", state(chkEraseRewritable)},
-        {"burnSpeed", cmbBurnSpeed->currentText()},
-        {"verifyDisc", state(chkVerifyDisc)},
-        {"ejectTray", state(chkEjectTray)},
-        {"PSNR", state(advanced.chkPSNR)},
-        {"halfRes", state(advanced.chkHalfRes)},
-        {"overscanBorders", state(advanced.chkOverscanBorders)},
-        {"overscanSize", CSng(Variant(advanced.txtOverscanSize->text()))},
-        {"Deinterlace", state(advanced.chkDeinterlace)},
-        {"MPEG2Copy", state(advanced.chkMPEG2Copy)},
-        {"dcPrecision", wholeNumber(advanced.txtDC)},
-        {"allowPulldown", state(advanced.chkPulldown)},
+    using P = clsProject;
+    const std::pair<modModel::fieldOf<P>, Variant> keys[] = {
+        {&P::Title, txtTitle->text()},
+        {&P::targetSize, position(cmbTargetSize)},
+        {&P::customSize, wholeNumber(txtCustomSize)},
+        {&P::encodePriority, position(cmbEncodePriority)},
+        {&P::keepFiles, state(chkKeepFiles)},
+        {&P::threadCount, wholeNumber(txtThreadCount)},
+        {&P::AudioEncodeOnly, state(chkAudioEncodeOnly)},
+        {&P::WideMenu, state(chkWideMenu)},
+        {&P::loopPlayback, state(chkLoopPlayback)},
+        {&P::whenPlayed, position(cmbWhenPlayed)},
+        {&P::enableFirstSub, state(chkEnableFirstSub)},
+        {&P::targetFormat, position(cmbFormat)},
+        {&P::targetBitrate, position(cmbVideoBitrate)},
+        {&P::customBitrate, wholeNumber(txtCustomBitrate)},
+        {&P::encodeProfile, position(cmbProfile)},
+        {&P::volumeMod, wholeNumber(txtVolumeMod)},
+        {&P::channelCount, position(cmbChannelCount)},
+        {&P::audioBitRate, position(cmbAudioBitrate)},
+        {&P::enableBurning, state(chkBurnToDisc)},
+        {&P::createISO, state(chkCreateISO)},
+        {&P::discLabel, txtDiscLabel->text()},
+        {&P::burnerName, cmbDrives->currentText()},
+        {&P::deleteISO, state(chkKeepISO)},
+        {&P::eraseRW, state(chkEraseRewritable)},
+        {&P::burnSpeed, cmbBurnSpeed->currentText()},
+        {&P::verifyDisc, state(chkVerifyDisc)},
+        {&P::ejectTray, state(chkEjectTray)},
+        {&P::PSNR, state(advanced.chkPSNR)},
+        {&P::halfRes, state(advanced.chkHalfRes)},
+        {&P::overscanBorders, state(advanced.chkOverscanBorders)},
+        {&P::overscanSize, CSng(Variant(advanced.txtOverscanSize->text()))},
+        {&P::Deinterlace, state(advanced.chkDeinterlace)},
+        {&P::MPEG2Copy, state(advanced.chkMPEG2Copy)},
+        {&P::dcPrecision, wholeNumber(advanced.txtDC)},
+        {&P::Pulldown, state(advanced.chkPulldown)},
     };
-    for (const auto& [key, value] : keys)
-        configuration->WriteSetting(QString::fromLatin1(key), value);
+    for (const auto& [field, value] : keys)
+        configuration->WriteSetting(projectSettingKey(field), value);
 }
 
 void Window::Cancel() { modModal::endModal(this); }

@@ -2,12 +2,12 @@
 #include "core/clsLog.h"
 #include "core/modMain.h"
 #include "core/modStrings.h"
+#include "ui/dialogControls.h"
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 namespace frmSplash {
@@ -78,11 +78,7 @@ Window::Window()
     lblVersion->setStyleSheet(QStringLiteral("color: rgb(64, 64, 64); background: transparent"));
     lblVersion->setGeometry(104, 212, 373, std::max(13, lblVersion->fontMetrics().height()));
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    dialogControls::centreOnScreen(this, size());
 }
 
 void Window::paintEvent(QPaintEvent*)

@@ -1,12 +1,11 @@
 #include "ui/frmStatus.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
+#include "ui/dialogControls.h"
 #include "ui/frmDialog.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
@@ -51,11 +50,7 @@ void Window::setStatus(const QString& newStatus)
     lblStatus->setText(newStatus);
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect placed(QPoint(), frameSize());
-            placed.moveCenter(screen->availableGeometry().center());
-            move(placed.topLeft());
-        }
+        dialogControls::centreOnScreen(this, frameSize());
     }
     show();
     raise();

@@ -29,54 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-
-void subPictureBox::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::gray);
-    if (!picture.hDC().isNull())
-        painter.drawImage(0, 0, picture.hDC());
-}
-
-void subPictureBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit clicked();
-}
-
-colourSwatch::colourSwatch(QWidget* parent) : QWidget(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void colourSwatch::setColour(int32_t value)
-{
-    colour = value;
-    update();
-}
-
-void colourSwatch::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    painter.setPen(hasFocus() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Dark));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void colourSwatch::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit clicked();
-}
-
-void colourSwatch::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space)
-        emit clicked();
-    else
-        QWidget::keyPressEvent(event);
-}
+#include <limits>
 
 namespace frmSubtitle {
 
@@ -86,37 +39,12 @@ namespace {
 // The subpicture frame is 720 pixels wide; half-resolution subtitles are rendered at full size.
 constexpr int32_t frameWidth = 720;
 
-QLabel* rowLabel(QWidget* parent, const QString& caption, int y)
-{
-    auto* label = new QLabel(caption, parent);
-    label->adjustSize();
-    label->move(20, y + (21 - label->height()) / 2);
-    return label;
-}
+using dialogControls::checkBox;
+using dialogControls::holdsNumber;
+using dialogControls::numberKind;
+using dialogControls::rowLabel;
 
-QCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->move(x, y);
-    box->adjustSize();
-    return box;
-}
-
-// Number rule shared by the boxes whose value the subtitle holds clamped: a text that is no number
-// becomes the fallback, one outside low to high the bound; false when the text was replaced.
-bool clampedText(const QString& text, int32_t low, int32_t high, const QString& fallback, QString& replacement)
-{
-    if (!dialogControls::numeric(text)) {
-        replacement = fallback;
-        return false;
-    }
-    const int32_t value = dialogControls::wholeNumber(text);
-    if (value < low || value > high) {
-        replacement = QString::number(value < low ? low : high);
-        return false;
-    }
-    return true;
-}
+constexpr double lowestWhole = std::numeric_limits<int32_t>::min(), highestWhole = std::numeric_limits<int32_t>::max();
 } // namespace
 
 QLineEdit* Window::numberBox(int x, int y, int width)
@@ -126,16 +54,35 @@ QLineEdit* Window::numberBox(int x, int y, int width)
     return box;
 }
 
+QComboBox* Window::listBox(int y)
+{
+    auto* combo = new QComboBox(this);
+    combo->setGeometry(112, y, 181, 21);
+    return combo;
+}
+
 Window::Window()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Subtitle"));
     setFont(dialogControls::dialogFont());
 
-    rowLabel(this, QStringLiteral("Language"), 16);
-    cmbLang = new QComboBox(this);
-    cmbLang->setGeometry(112, 16, 181, 21);
-    lblFrameRate = rowLabel(this, QStringLiteral("Framerate"), 44);
+    buildTrackRows();
+    buildFontRows();
+    buildAlignmentRows();
+    buildPreviewColumn();
+    buildButtons();
+    connectHandlers();
+
+    setFixedSize(724, 457);
+}
+
+// The left column's top: language, frame rate and the four margins.
+void Window::buildTrackRows()
+{
+    rowLabel(this, QStringLiteral("Language"), 20, 16);
+    cmbLang = listBox(16);
+    lblFrameRate = rowLabel(this, QStringLiteral("Framerate"), 20, 44);
     txtFPS = numberBox(112, 44, 61);
     lblFPS = new QLabel(QStringLiteral("FPS"), this);
     lblFPS->move(178, 47);
@@ -145,23 +92,26 @@ Window::Window()
                                                            {"Right margin", &txtMarginRight}};
     int y = 80;
     for (const auto& [caption, box] : margins) {
-        rowLabel(this, QString::fromLatin1(caption), y);
+        rowLabel(this, QString::fromLatin1(caption), 20, y);
         *box = numberBox(112, y, 61);
         new ctlUpDown(*box, -20, 100, 1, this);
         y += 28;
     }
-    rowLabel(this, QStringLiteral("Font"), 200);
-    cmbFont = new QComboBox(this);
-    cmbFont->setGeometry(112, 200, 181, 21);
-    lblCodepage = rowLabel(this, QStringLiteral("Character set"), 228);
-    cmbCodepage = new QComboBox(this);
-    cmbCodepage->setGeometry(112, 228, 181, 21);
+}
+
+// The left column's middle: the face, its character set, its size and boldness.
+void Window::buildFontRows()
+{
+    rowLabel(this, QStringLiteral("Font"), 20, 200);
+    cmbFont = listBox(200);
+    lblCodepage = rowLabel(this, QStringLiteral("Character set"), 20, 228);
+    cmbCodepage = listBox(228);
     imgICodePage = new helpIcon(
         QStringLiteral("Use this setting to indicate in which character set the subtitle file is stored in. For "
                        "example, for Russian subtitles, choose the Cyrillic codepage."),
         this);
     imgICodePage->move(296, 226);
-    rowLabel(this, QStringLiteral("Size"), 256);
+    rowLabel(this, QStringLiteral("Size"), 20, 256);
     cmbFontSize = dialogControls::numberCombo(this);
     for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "32", "36", "48",
                              "56", "72"})
@@ -175,8 +125,12 @@ Window::Window()
     chkBold = new QCheckBox(QStringLiteral("Bold"), this);
     chkBold->setLayoutDirection(Qt::RightToLeft);
     chkBold->setGeometry(20, 284, 113, 21);
+}
 
-    rowLabel(this, QStringLiteral("Alignment"), 316);
+// The left column's foot: the eight alignment options and the drawing switches beside them.
+void Window::buildAlignmentRows()
+{
+    rowLabel(this, QStringLiteral("Alignment"), 20, 316);
     auto* picAlignment = new QWidget(this);
     picAlignment->setGeometry(20, 340, 113, 93);
     optAlign = new QButtonGroup(this);
@@ -195,7 +149,11 @@ Window::Window()
                        "enabled as well, only the first will be displayed."),
         this);
     imgIDisplay->move(std::max(296, chkDisplay->geometry().right() + 4), 402);
+}
 
+// The right column: the preview, the three colours and the outline width.
+void Window::buildPreviewColumn()
+{
     picDisplay = new subPictureBox(this);
     picDisplay->setGeometry(328, 12, 384, 288);
     picDisplay->setCursor(Qt::PointingHandCursor);
@@ -204,20 +162,18 @@ Window::Window()
         {"Text color", 328, 308, &cmdTextCol}, {"Outline color", 552, 308, &cmdOutlineCol},
         {"Background color", 328, 336, &cmdBackCol}};
     for (const auto& [caption, x, sy, swatch] : swatches) {
-        auto* label = new QLabel(QString::fromLatin1(caption), this);
-        label->adjustSize();
-        label->move(x, sy + (21 - label->height()) / 2);
+        rowLabel(this, QString::fromLatin1(caption), x, sy);
         *swatch = new colourSwatch(this);
         (*swatch)->setGeometry(x + 132, sy, 21, 21);
     }
-    auto* outlineLabel = new QLabel(QStringLiteral("Outline"), this);
-    outlineLabel->adjustSize();
-    outlineLabel->move(328, 372 + (21 - outlineLabel->height()) / 2);
+    rowLabel(this, QStringLiteral("Outline"), 328, 372);
     txtOutline = numberBox(460, 372, 25);
     auto* udOutline = new ctlUpDown(txtOutline, 0, 8, 1, this);
-    auto* pixels = new QLabel(QStringLiteral("pixels"), this);
-    pixels->adjustSize();
-    pixels->move(udOutline->geometry().right() + 6, 372 + (21 - pixels->height()) / 2);
+    rowLabel(this, QStringLiteral("pixels"), udOutline->geometry().right() + 6, 372);
+}
+
+void Window::buildButtons()
+{
     cmdUseDefault = new QPushButton(QStringLiteral("Use as defaults"), this);
     cmdUseDefault->setGeometry(428, 420, 137, 25);
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
@@ -225,93 +181,105 @@ Window::Window()
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     cmdAccept->setDefault(true);
+}
 
-    connect(cmbLang, &QComboBox::currentIndexChanged, this, [this](int position) {
-        if (subtitle_ && position >= 0)
-            subtitle_->Language = position;
-    });
-    connect(txtFPS, &QLineEdit::textChanged, this, [this](const QString& text) {
-        bool within = false;
-        const float value = dialogControls::boxNumber(text, 1.0f, 1000.0f, within);
-        if (!within)
-            txtFPS->setText(localNumberText(value));
-        else if (subtitle_)
-            subtitle_->FPS = value;
-    });
-    const std::pair<QLineEdit*, int32_t clsSubtitle::*> marginFields[] = {
-        {txtMarginTop, &clsSubtitle::marginTop}, {txtMarginBottom, &clsSubtitle::marginBottom},
-        {txtMarginLeft, &clsSubtitle::marginLeft}, {txtMarginRight, &clsSubtitle::marginRight}};
-    for (const auto& [box, field] : marginFields)
-        connect(box, &QLineEdit::textChanged, this, [this, box = box, field = field](const QString& text) {
-            if (!dialogControls::numeric(text)) {
-                box->setText(QStringLiteral("0"));
-                return;
-            }
-            if (subtitle_)
-                (*subtitle_).*field = dialogControls::wholeNumber(text);
-            renderPreview();
+void Window::connectHandlers()
+{
+    connect(cmbLang, &QComboBox::currentIndexChanged, this, &Window::languageChosen);
+    connect(txtFPS, &QLineEdit::textChanged, this, &Window::frameRateEdited);
+    // A margin takes any whole number; the up-down arrows step within -20 to 100.
+    const dialogControls::numberRule margin{numberKind::whole, lowestWhole, highestWhole, QStringLiteral("0")};
+    const std::tuple<QLineEdit*, dialogControls::numberRule, int32_t clsSubtitle::*> wholeBoxes[] = {
+        {txtMarginTop, margin, &clsSubtitle::marginTop},
+        {txtMarginBottom, margin, &clsSubtitle::marginBottom},
+        {txtMarginLeft, margin, &clsSubtitle::marginLeft},
+        {txtMarginRight, margin, &clsSubtitle::marginRight},
+        {txtOutline, {numberKind::whole, 0, 8, QStringLiteral("0")}, &clsSubtitle::Outline}};
+    for (const auto& [box, rule, field] : wholeBoxes)
+        connect(box, &QLineEdit::textChanged, this, [this, box = box, rule = rule, field = field] {
+            double number = 0;
+            const bool holds = holdsNumber(box, rule, &number);
+            wholeEdited(holds, number, field);
         });
-    connect(cmbFont, &QComboBox::currentIndexChanged, this, [this](int position) {
-        if (!subtitle_ || position < 0)
-            return;
-        subtitle_->Font = cmbFont->itemText(position);
-        renderPreview();
-    });
-    connect(cmbCodepage, &QComboBox::currentIndexChanged, this, [this](int position) {
-        if (!subtitle_ || position < 0)
-            return;
-        subtitle_->codePage = CLng(Variant(codePages->Keys().value(position)));
-        readPreviewFile();
-        renderPreview();
-    });
-    connect(cmbFontSize, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        QString replacement;
-        if (!clampedText(text, 2, 512, QStringLiteral("8"), replacement)) {
-            cmbFontSize->setEditText(replacement);
-            return;
-        }
-        if (subtitle_)
-            subtitle_->fontSize = dialogControls::wholeNumber(text);
-        renderPreview();
-    });
-    connect(txtOutline, &QLineEdit::textChanged, this, [this](const QString& text) {
-        QString replacement;
-        if (!clampedText(text, 0, 8, QStringLiteral("0"), replacement)) {
-            txtOutline->setText(replacement);
-            return;
-        }
-        if (subtitle_)
-            subtitle_->Outline = dialogControls::wholeNumber(text);
-        renderPreview();
+    connect(cmbFont, &QComboBox::currentIndexChanged, this, &Window::fontChosen);
+    connect(cmbCodepage, &QComboBox::currentIndexChanged, this, &Window::codePageChosen);
+    connect(cmbFontSize, &QComboBox::editTextChanged, this, [this] {
+        double size = 0;
+        const bool holds = holdsNumber(cmbFontSize, {numberKind::whole, 2, 512, QStringLiteral("8")}, &size);
+        wholeEdited(holds, size, &clsSubtitle::fontSize);
     });
     const std::pair<QCheckBox*, uint8_t clsSubtitle::*> switches[] = {{chkBold, &clsSubtitle::fontBold},
                                                                       {chkAA, &clsSubtitle::antiAlias},
                                                                       {chkTransBack, &clsSubtitle::transBack},
                                                                       {chkDisplay, &clsSubtitle::displayDefault}};
     for (const auto& [box, field] : switches)
-        connect(box, &QCheckBox::toggled, this, [this, box = box, field = field](bool ticked) {
-            if (!subtitle_)
-                return;
-            (*subtitle_).*field = ticked ? 1 : 0;
-            if (box != chkDisplay)
-                renderPreview();
-        });
-    connect(optAlign, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (!subtitle_ || !on)
-            return;
-        subtitle_->Alignment = id;
-        renderPreview();
-    });
+        connect(box, &QCheckBox::toggled, this,
+                [this, box = box, field = field](bool ticked) { switchToggled(box, field, ticked); });
+    connect(optAlign, &QButtonGroup::idToggled, this, &Window::alignmentToggled);
     connect(cmdTextCol, &colourSwatch::clicked, this, [this] { pickColour(cmdTextCol, subtitle_->colorText); });
     connect(cmdOutlineCol, &colourSwatch::clicked, this,
             [this] { pickColour(cmdOutlineCol, subtitle_->colorOutline); });
     connect(cmdBackCol, &colourSwatch::clicked, this, [this] { pickColour(cmdBackCol, subtitle_->ColorBack); });
-    connect(picDisplay, &subPictureBox::clicked, this, [this] { showFullSize(); });
-    connect(cmdAutoFit, &QPushButton::clicked, this, [this] { autoFit(); });
-    connect(cmdUseDefault, &QPushButton::clicked, this, [this] { useAsDefaults(); });
-    connect(cmdAccept, &QPushButton::clicked, this, [this] { Accept(); });
+    connect(picDisplay, &subPictureBox::clicked, this, &Window::showFullSize);
+    connect(cmdAutoFit, &QPushButton::clicked, this, &Window::autoFit);
+    connect(cmdUseDefault, &QPushButton::clicked, this, &Window::useAsDefaults);
+    connect(cmdAccept, &QPushButton::clicked, this, &Window::Accept);
+}
 
-    setFixedSize(724, 457);
+void Window::languageChosen(int position)
+{
+    if (subtitle_ && position >= 0)
+        subtitle_->Language = position;
+}
+
+void Window::frameRateEdited()
+{
+    double rate = 0;
+    if (holdsNumber(txtFPS, {numberKind::decimal, 1.0f, 1000.0f, QString()}, &rate) && subtitle_)
+        subtitle_->FPS = static_cast<float>(rate);
+}
+
+void Window::wholeEdited(bool holds, double number, int32_t clsSubtitle::*field)
+{
+    if (!holds)
+        return;
+    if (subtitle_)
+        (*subtitle_).*field = static_cast<int32_t>(number);
+    renderPreview();
+}
+
+void Window::fontChosen(int position)
+{
+    if (!subtitle_ || position < 0)
+        return;
+    subtitle_->Font = cmbFont->itemText(position);
+    renderPreview();
+}
+
+void Window::codePageChosen(int position)
+{
+    if (!subtitle_ || position < 0)
+        return;
+    subtitle_->codePage = CLng(Variant(codePages->Keys().value(position)));
+    readPreviewFile();
+    renderPreview();
+}
+
+void Window::switchToggled(QCheckBox* box, uint8_t clsSubtitle::*field, bool ticked)
+{
+    if (!subtitle_)
+        return;
+    (*subtitle_).*field = ticked ? 1 : 0;
+    if (box != chkDisplay)
+        renderPreview();
+}
+
+void Window::alignmentToggled(int id, bool on)
+{
+    if (!subtitle_ || !on)
+        return;
+    subtitle_->Alignment = id;
+    renderPreview();
 }
 
 Window::~Window() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include "render/clsGDIImage.h"
+#include "ui/dialogControls.h"
 #include <QDialog>
 #include <QWidget>
 #include <cstdint>
@@ -16,36 +17,6 @@ class clsSubFile;
 class clsSubtitle;
 class clsTitle;
 class clsVideo;
-class ctlUpDown;
-class helpIcon;
-
-// A box that paints its 32-bit image 1:1; a click raises clicked.
-class subPictureBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit subPictureBox(QWidget* parent) : QWidget(parent) {}
-    clsGDIImage picture;
-signals:
-    void clicked();
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// A colour swatch: its background shows the colour; a click or Space asks for another.
-class colourSwatch : public QWidget {
-    Q_OBJECT
-public:
-    explicit colourSwatch(QWidget* parent);
-    int32_t colour = 0; // 0x00BBGGRR
-    void setColour(int32_t value);
-signals:
-    void clicked();
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-};
 
 namespace frmSubtitle {
 
@@ -104,6 +75,25 @@ private:
     bool anyTooWide();
     void pickColour(colourSwatch* swatch, int32_t& field);
     QLineEdit* numberBox(int x, int y, int width);
+    QComboBox* listBox(int y);
+
+    void buildTrackRows();
+    void buildFontRows();
+    void buildAlignmentRows();
+    void buildPreviewColumn();
+    void buildButtons();
+    void connectHandlers();
+
+    // What the controls write into the subtitle.
+    void languageChosen(int position);
+    void frameRateEdited();
+    // A whole-number box's edit: a number the box holds (holds) goes into the field; a replaced
+    // text comes back with its replacement.
+    void wholeEdited(bool holds, double number, int32_t clsSubtitle::*field);
+    void fontChosen(int position);
+    void codePageChosen(int position);
+    void switchToggled(QCheckBox* box, uint8_t clsSubtitle::*field, bool ticked);
+    void alignmentToggled(int id, bool on);
 
     std::shared_ptr<clsSubtitle> subtitle_;
     std::shared_ptr<clsTitle> title_;

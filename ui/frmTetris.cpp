@@ -2,7 +2,9 @@
 #include "core/clsBinaryFile.h"
 #include "core/clsError.h"
 #include "core/clsLog.h"
+#include "core/modConvert.h"
 #include "core/modMain.h"
+#include "ui/dialogControls.h"
 #include "ui/inputBox.h"
 #include "ui/modModal.h"
 #include <QCloseEvent>
@@ -15,11 +17,9 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtEndian>
-#include <cmath>
 
 namespace frmTetris {
 
@@ -197,7 +197,7 @@ void Window::pickNext()
 {
     nextPiece = static_cast<int32_t>(randomNumber() * 7);
     const int x = static_cast<int>(randomNumber() * 64) + 96;
-    nextColor = qRgb(static_cast<int>(std::nearbyint(1.6 * x)), static_cast<int>(std::nearbyint(1.2 * x)), 0);
+    nextColor = qRgb(static_cast<int>(nearest(1.6 * x)), static_cast<int>(nearest(1.2 * x)), 0);
 }
 
 void Window::showFigures()
@@ -482,11 +482,7 @@ void Window::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), frameSize());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    dialogControls::centreOnScreen(this, frameSize());
     activatedSinceShow_ = false;
     newGame();
 }

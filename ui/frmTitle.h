@@ -1,10 +1,14 @@
 #pragma once
 #include "core/Dictionary.h"
+#include "ui/frmTitleAudio.h"
+#include "ui/frmTitleChapters.h"
+#include "ui/frmTitleGeneral.h"
+#include "ui/frmTitleSubtitles.h"
+#include "ui/frmTitleVideos.h"
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -13,19 +17,18 @@ class QPushButton;
 class QTimeEdit;
 class QToolBar;
 class clsAudioTrack;
-class clsSubtitle;
 class clsTitle;
 class clsVideo;
 class ctlFancyList;
-class ctlHelpIcon;
 class ctlSeparator;
+class helpIcon;
 
 namespace frmTitle {
 
 // The modal editor of one title of the open project: a page list and five pages (General, Chapters,
-// Video sources, Audio tracks, Subtitle tracks). Every control writes into the title at once; Accept
-// (also the window's close and Esc) marks the project modified and ends the run. Run through
-// modModal after Setup.
+// Video sources, Audio tracks, Subtitle tracks), each a class of its own. Every control writes into
+// the title at once; Accept (also the window's close and Esc) marks the project modified and ends
+// the run. Run through modModal after Setup.
 class Window : public QWidget {
     Q_OBJECT
 public:
@@ -38,78 +41,57 @@ public:
     void Accept();
     void prevTitle();
     void nextTitle();
-    void drawThumbnail();
     void showPage();
 
-    // Video sources page.
-    void refreshVideoList();
-    void browseVideoFiles();
-    void addVideoFiles(const std::shared_ptr<Dictionary>& files);
-    void removeVideo();
-    void moveVideoSourceUp();
-    void moveVideoSourceDown();
-    // Audio tracks page.
-    void refreshTrackList();
-    void browseAudioFile();
-    void addAudioFile(const QString& path);
-    void editAudioTrack();
-    void removeTrack();
-    void moveTrackUp();
-    void moveTrackDown();
-    // Subtitle tracks page.
-    void refreshSubtitleList();
-    void browseSubtitleFile();
-    void addSubtitleFile(const QString& path);
-    void editSubtitle();
-    void removeSubtitle();
-    void moveSubtitleUp();
-    void moveSubtitleDown();
-
+    // What the pages share: the edited title, the selections of the video and audio pages, and
+    // whether a page is filling its controls from the model (their handlers then write nothing).
     int32_t editedIndex = 0;
     std::shared_ptr<clsTitle> editedTitle;
     std::shared_ptr<clsVideo> selectedVideo;
     std::shared_ptr<clsAudioTrack> selectedTrack;
+    bool loadingControls = false;
 
+    // Made in this order, so the keyboard focus goes from the page list to the buttons, then into the page.
     ctlFancyList* flTitleOptions;
-    QWidget* framGeneral;
-    QWidget* framChapters;
-    QWidget* framVideoSources;
-    QWidget* framAudioTracks;
-    QWidget* framSubtitleTracks;
     ctlSeparator* ctlSeparator1;
     QPushButton* cmdPrevTitle;
     QPushButton* cmdNextTitle;
     QPushButton* cmdAccept;
+    generalPage* framGeneral;
+    chaptersPage* framChapters;
+    videoSourcesPage* framVideoSources;
+    audioTracksPage* framAudioTracks;
+    subtitleTracksPage* framSubtitleTracks;
 
-    QPlainTextEdit* txtName;
-    QComboBox* cmbAspect;
-    ctlHelpIcon* imgIAspectRatio;
-    QLabel* picThumb;
-    QTimeEdit* dtTimeIndex;
-    QCheckBox* chkCopyTS;
-    ctlHelpIcon* imgICopyTS;
-
-    QCheckBox* chkChapterInterval;
-    QComboBox* cmbChapterInterval;
-    QCheckBox* chkChapterCount;
-    QComboBox* cmbChapterCount;
-    QCheckBox* chkChaptersSource;
-    QPushButton* cmdUseDefault;
-    QPushButton* cmdAllChapters;
-
-    ctlFancyList* flVideos;
-    QToolBar* tlbEditVideos;
-    QComboBox* cmbPAR;
-    ctlHelpIcon* imgIPAR;
-    QCheckBox* chkInterlaced;
-
-    ctlFancyList* flTracks;
-    QToolBar* tlbEditTracks;
-    QComboBox* cmbTrackLang;
-    QPushButton* cmdUseDefaultAudio;
-
-    ctlFancyList* flSubs;
-    QToolBar* tlbEditSubs;
+    // The pages' controls and commands that callers reach through the window, as they did before
+    // the pages had classes of their own.
+    QPlainTextEdit* const& txtName;
+    QComboBox* const& cmbAspect;
+    QLabel* const& picThumb;
+    QTimeEdit* const& dtTimeIndex;
+    QCheckBox* const& chkCopyTS;
+    QCheckBox* const& chkChapterInterval;
+    QComboBox* const& cmbChapterInterval;
+    QCheckBox* const& chkChapterCount;
+    QComboBox* const& cmbChapterCount;
+    QPushButton* const& cmdUseDefault;
+    QPushButton* const& cmdAllChapters;
+    ctlFancyList* const& flVideos;
+    QComboBox* const& cmbPAR;
+    ctlFancyList* const& flTracks;
+    QComboBox* const& cmbTrackLang;
+    QPushButton* const& cmdUseDefaultAudio;
+    ctlFancyList* const& flSubs;
+    QToolBar* const& tlbEditSubs;
+    void addVideoFiles(const std::shared_ptr<Dictionary>& files) { framVideoSources->addVideoFiles(files); }
+    void removeVideo() { framVideoSources->removeVideo(); }
+    void moveVideoSourceUp() { framVideoSources->moveVideoSourceUp(); }
+    void browseAudioFile() { framAudioTracks->browseAudioFile(); }
+    void addAudioFile(const QString& path) { framAudioTracks->addAudioFile(path); }
+    void removeTrack() { framAudioTracks->removeTrack(); }
+    void browseSubtitleFile() { framSubtitleTracks->browseSubtitleFile(); }
+    void addSubtitleFile(const QString& path) { framSubtitleTracks->addSubtitleFile(path); }
+    void editSubtitle() { framSubtitleTracks->editSubtitle(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,34 +100,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Sees Alt+Left and Alt+Right released anywhere in the window before the focused control does.
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void buildGeneralPage();
-    void buildChaptersPage();
-    void buildVideoPage();
-    void buildAudioPage();
-    void buildSubtitlePage();
-    void placeToolbar(QToolBar* bar, QWidget* page, ctlFancyList* list);
-
-    void thumbTimeChanged();
-    void showChapterSettings();
-    void chapterBoxToggled(QCheckBox* box, QComboBox* combo, const QString& setting, int32_t& value);
-    void chapterTextCheck(QComboBox* combo, int32_t& value, int32_t upper);
-    void useAsDefault();
-    void applyToAll();
-
-    void videoSelected();
-    void parChosen(int position);
-    void trackSelected();
-    void listKeyUp(ctlFancyList* list, int key, bool shift);
-
-    bool loadingControls = false;
 };
-
-// The list texts of the three list pages.
-QString videoText(const clsVideo& video);
-QString trackText(const clsAudioTrack& track);
-QString subtitleText(const clsSubtitle& subtitle);
 
 extern std::unique_ptr<Window> window;
 void Load(QWidget* owner = nullptr);

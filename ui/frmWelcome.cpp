@@ -2,18 +2,15 @@
 #include "core/appInfo.h"
 #include "core/clsLog.h"
 #include "core/modMain.h"
-#include "core/modShellEx.h"
 #include "ui/ctlSeparator.h"
+#include "ui/dialogControls.h"
 #include "ui/frmDialog.h"
 #include "ui/modModal.h"
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace frmWelcome {
@@ -23,33 +20,6 @@ std::unique_ptr<Window> window;
 namespace {
 
 constexpr int clientWidth = 549, clientHeight = 341;
-
-class link : public QLabel {
-public:
-    link(QWidget* parent, const QString& text, std::function<void()> open) : QLabel(text, parent), open_(std::move(open))
-    {
-        setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (rect().contains(event->position().toPoint()))
-            open_();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Space)
-            open_();
-        else
-            QLabel::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> open_;
-};
 
 QLabel* text(QWidget* parent, const QString& caption, int x, int y, int width, int height)
 {
@@ -72,37 +42,22 @@ QLabel* icon(QWidget* parent, int kind, int x, int y)
 
 QPixmap welcomeIcon(int kind)
 {
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
+    if (kind == 1)
+        return dialogControls::helpPicture();
+    QPixmap picture = dialogControls::iconSquare();
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(240, 160, 32));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 5, 5);
-    p.setBrush(Qt::white);
-    p.setPen(QPen(Qt::white, 2));
-    switch (kind) {
-    case 0:
+    if (kind == 0) {
         p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
         for (int i = 0; i < 3; ++i)
             p.drawEllipse(QPointF(6 + 6 * i, 12), 2.2, 2.2);
-        break;
-    case 1: {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(18);
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
-    default:
-        p.setBrush(Qt::NoBrush);
+    } else {
         p.setPen(QPen(Qt::white, 1.6));
         p.drawEllipse(QPointF(12, 12), 8, 8);
         p.drawEllipse(QRectF(8.5, 4, 7, 16));
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
         p.drawLine(QPointF(12, 4), QPointF(12, 20));
-        break;
     }
     return picture;
 }
@@ -115,24 +70,6 @@ QString guideAddress()
 }
 QString forumsAddress() { return websiteAddress + QStringLiteral("/forums"); }
 QString websiteLinkAddress() { return websiteAddress; }
-
-void openAddress(const QString& address)
-{
-    QString file = address;
-    modShellEx::shellExecute(file, {}, 1, false, true);
-}
-
-QLabel* linkLabel(QWidget* parent, const QString& caption, const QColor& colour, std::function<void()> open)
-{
-    auto* label = new link(parent, caption, std::move(open));
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 Window::Window()
 {
@@ -163,7 +100,8 @@ Window::Window()
         icon(this, rows[i].iconKind, 32, rows[i].top);
         text(this, QString::fromUtf8(rows[i].text), 68, rows[i].top + 4, 441, 29);
         const auto address = rows[i].address;
-        links[i] = linkLabel(this, QString::fromUtf8(rows[i].link), linkColour, [address] { openAddress(address()); });
+        links[i] = dialogControls::linkLabel(this, QString::fromUtf8(rows[i].link), linkColour,
+                                             [address] { dialogControls::openAddress(address()); });
         links[i]->setGeometry(68, rows[i].top + 36, 134, links[i]->sizeHint().height());
         if (i < 2) {
             auto* line = new ctlSeparator(this);
@@ -179,11 +117,7 @@ Window::Window()
     cmdClose->setGeometry(368, 296, 153, 25);
     connect(cmdClose, &QPushButton::clicked, this, [this] { modModal::endModal(this); });
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    dialogControls::centreOnScreen(this, size());
 }
 
 void Window::keyPressEvent(QKeyEvent* event)

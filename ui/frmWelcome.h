@@ -1,6 +1,5 @@
 #pragma once
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -10,17 +9,13 @@ class QPushButton;
 // website. Shown modally once, after the main window.
 namespace frmWelcome {
 
-// The three icons of the window: 0 three dots, 1 a question mark, 2 a globe, each white on an
-// amber rounded square of 24 x 24 pixels.
+// The three icons of the window: 0 three dots, 1 the help picture's question mark, 2 a globe, each
+// white on the icon square of the dialog controls.
 QPixmap welcomeIcon(int kind);
 // What the links open.
 QString guideAddress();
 QString forumsAddress();
 QString websiteLinkAddress();
-// Opens an address as every link of the small windows does, without waiting for it.
-void openAddress(const QString& address);
-// A label drawn as a link in `colour`: underlined, with a hand pointer; a click or Space opens it.
-QLabel* linkLabel(QWidget* parent, const QString& text, const QColor& colour, std::function<void()> open);
 
 class Window : public QWidget {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "ui/inputBox.h"
+#include "ui/modModal.h"
 #include <QInputDialog>
 #include <QPointer>
 
@@ -23,7 +24,9 @@ public:
     {
         // Read once the run is over, then let go: the owner may go during the run, and the box with it.
         QPointer<QInputDialog> dialog = makeDialog(owner, prompt, title, defaultText);
-        const bool ok = dialog->exec() == QDialog::Accepted;
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { modModal::endModal(dialog); });
+        modModal::showModal(dialog);
+        const bool ok = dialog && dialog->result() == QDialog::Accepted;
         const QString text = (ok && dialog) ? dialog->textValue() : QString();
         delete dialog;
         return text;

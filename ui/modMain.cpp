@@ -121,60 +121,63 @@ void releaseClasses()
     debugLog.reset();
 }
 
+// The windows that start-up loads once the project exists, in their loading order; each logs its
+// own loading line. Shut-down unloads them in the same order, after the splash and the message box
+// that start-up loaded on their own steps. The dialogs marked here stand over the main window: it
+// becomes their parent once it is loaded (last), so they go before it.
+struct programWindow {
+    void (*load)();
+    void (*unload)();
+    QWidget* (*overMainWindow)();
+};
+const programWindow programWindows[] = {
+    {frmStatus::Load, frmStatus::Unload, nullptr},
+    {frmWelcome::Load, frmWelcome::Unload, nullptr},
+    {frmTetris::Load, frmTetris::Unload, nullptr},
+    {frmSubtitle::Load, frmSubtitle::Unload, nullptr},
+    {frmProgress::Load, frmProgress::Unload, nullptr},
+    {frmEncodeError::Load, frmEncodeError::Unload, nullptr},
+    {frmAbout::Load, frmAbout::Unload, nullptr},
+    {frmProjectSettings::Load, frmProjectSettings::Unload, nullptr},
+    {[] { frmSelectTrack::Load(); }, frmSelectTrack::Unload, [] { return static_cast<QWidget*>(frmSelectTrack::window.get()); }},
+    {[] { frmTitle::Load(); }, frmTitle::Unload, [] { return static_cast<QWidget*>(frmTitle::window.get()); }},
+    {[] { frmEditTrack::Load(); }, frmEditTrack::Unload, [] { return static_cast<QWidget*>(frmEditTrack::window.get()); }},
+    {frmAdvOptsVideo::Load, frmAdvOptsVideo::Unload, nullptr},
+    {frmSubPreview::Load, frmSubPreview::Unload, nullptr},
+    {frmMenuSettings::Load, frmMenuSettings::Unload, nullptr},
+    {frmMenuPreview::Load, frmMenuPreview::Unload, nullptr},
+    {frmMain::Load, frmMain::Unload, nullptr},
+};
+
 } // namespace
+
+void loadForms()
+{
+    for (const programWindow& form : programWindows)
+        form.load();
+    // The dialogs stand over the main window and take no taskbar entry of their own.
+    for (const programWindow& form : programWindows)
+        if (form.overMainWindow) {
+            QWidget* dialog = form.overMainWindow();
+            dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+        }
+}
 
 void unloadForms()
 {
     frmSplash::Unload();
-    // The dialogs are the main window's children: they go before it.
-    frmSelectTrack::Unload();
-    frmTitle::Unload();
-    frmEditTrack::Unload();
-    frmMain::Unload();
     frmDialog::Unload();
-    frmStatus::Unload();
-    frmSubtitle::Unload();
-    frmProgress::Unload();
-    frmEncodeError::Unload();
-    frmProjectSettings::Unload();
-    frmAdvOptsVideo::Unload();
-    frmSubPreview::Unload();
-    frmWelcome::Unload();
-    frmTetris::Unload();
-    frmAbout::Unload();
-    frmMenuSettings::Unload();
-    frmMenuPreview::Unload();
-}
-
-void loadForms()
-{
-    frmStatus::Load();
-    frmWelcome::Load();
-    frmTetris::Load();
-    frmSubtitle::Load();
-    frmProgress::Load();
-    frmEncodeError::Load();
-    frmAbout::Load();
-    frmProjectSettings::Load();
-    frmSelectTrack::Load();
-    frmTitle::Load();
-    frmEditTrack::Load();
-    frmAdvOptsVideo::Load();
-    frmSubPreview::Load();
-    frmMenuSettings::Load();
-    frmMenuPreview::Load();
-    frmMain::Load();
-    // The dialogs stand over the main window and take no taskbar entry of their own.
-    for (QWidget* dialog : {static_cast<QWidget*>(frmSelectTrack::window.get()), static_cast<QWidget*>(frmTitle::window.get()),
-                            static_cast<QWidget*>(frmEditTrack::window.get())})
-        dialog->setParent(frmMain::window.get(), dialog->windowFlags());
+    for (const programWindow& form : programWindows)
+        form.unload();
 }
 
 namespace {
 
 // Ends the program at once, as the system's end of a process would: whatever is still held is let
-// go without a further step; the settings file is not written.
-void endAtOnce(int code)
+// go without a further step and the settings file is NOT written. Not to be confused with
+// shutDown, the orderly end that stores the settings and calls this as its last step; the failure
+// paths of start-up call this alone.
+void endWithoutSaving(int code)
 {
     shutDownPending = false;
     releaseClasses();
@@ -195,7 +198,7 @@ bool namedFolderExists(const QString& folder, const QString& what)
     if (QFileInfo(folder).isDir())
         return true;
     frmDialog::Display(what + folder + QStringLiteral(" does not exist."), 33);
-    endAtOnce(1);
+    endWithoutSaving(1);
     return false;
 }
 
@@ -252,8 +255,9 @@ void writePlacement()
     configuration->WriteSetting(QStringLiteral("windowState"), int32_t(0));
 }
 
-// The start-up steps under the start-up error handler. False when the program has ended.
-bool startUp(const QString& commandLine)
+// The global objects start-up makes first, and the seams it fills with the real windows, dialogs
+// and system actions; the command line is parsed now.
+void createGlobalObjects(const QString& commandLine)
 {
     quoteChar = QStringLiteral("\"");
     unattended = false;
@@ -273,7 +277,13 @@ bool startUp(const QString& commandLine)
 
     modUtil::initCommonControls();
     frmDialog::Load();
+}
 
+// The program, data and temporary folders from the switches, and the application mutex. False
+// when a folder named by a switch is missing: the program has ended.
+bool chooseFolders()
+{
+    const Dictionary& switches = parameters->Switches;
     appPath = withSlash(QCoreApplication::applicationDirPath());
 
     const bool portable = switches.Exists(QStringLiteral("portable"));
@@ -310,13 +320,24 @@ bool startUp(const QString& commandLine)
 
     // Where the user chose the data folder, the lock lives there too.
     modUtil::createAppMutex(switches.Exists(QStringLiteral("datapath")) ? dataPath : QString());
+    return true;
+}
 
-    if (!modUtil::checkWindowsVersion()) {
-        frmDialog::Display(QStringLiteral("Windows 2000 Professional or higher is required in order to use Vorlan."), 33);
-        endAtOnce(1);
-        return false;
-    }
+// False when the system is too old: the program has ended.
+bool checkSystemVersion()
+{
+    if (modUtil::checkWindowsVersion())
+        return true;
+    frmDialog::Display(QStringLiteral("Windows 2000 Professional or higher is required in order to use Vorlan."), 33);
+    endWithoutSaving(1);
+    return false;
+}
 
+// The main log and the debug categories; the log's head names the program, the system, the
+// folders and the processor.
+void startLogs()
+{
+    const Dictionary& switches = parameters->Switches;
     mainLog = std::make_unique<clsLog>();
     mainLog->Start(dataPath + QStringLiteral("vorlan.log"), true, false);
 
@@ -338,12 +359,19 @@ bool startUp(const QString& commandLine)
         log(QStringLiteral("Supports 3DNow! extensions"), 1);
     if (cpuInfo->hasMMX())
         log(QStringLiteral("Supports MMX extensions"), 1);
+}
 
+void showSplash()
+{
     frmSplash::Load();
     frmSplash::window->show();
     frmSplash::window->repaint();
     frmSplash::window->fadeIn();
+}
 
+// The data dictionaries from the program's data folder, and the optical drives.
+void loadDictionariesAndBurners()
+{
     log(QStringLiteral("Initializing dictionaries..."));
     const std::pair<std::shared_ptr<Dictionary>*, const char*> dictionaries[] = {
         {&langCodes, "langcodes"},   {&countries, "countries"},     {&codePages, "codepages"},
@@ -358,7 +386,12 @@ bool startUp(const QString& commandLine)
     log(QStringLiteral("Found ") + QString::number(burnerList->deviceCount()) + QStringLiteral(" devices."), 1);
     for (int32_t i = 0; i < burnerList->deviceCount(); ++i)
         log(burnerList->getDevice(i)->deviceName, 1);
+}
 
+// The defaults, then the settings file over them, validated; then what the settings lead to: the
+// file types and the system's shut-down right.
+void setUpConfiguration()
+{
     log(QStringLiteral("Setting up configuration..."));
     configuration = std::make_unique<clsConfiguration>();
     log(QStringLiteral("Initializing defaults"));
@@ -375,7 +408,13 @@ bool startUp(const QString& commandLine)
     modUtil::initFileTypes();
     log(QStringLiteral("Initialising shutdown priveledge token..."));
     modUtil::enableShutdownPrivilege();
+}
 
+// The menu template fonts, the picture of a title without thumbnail and the blank project, then
+// the project the command line names. False when that one could not be loaded whole: the program
+// has shut down.
+bool createProject()
+{
     log(QStringLiteral("Loading menu template fonts..."));
     modRenderMenu::loadTemplateFonts();
 
@@ -386,33 +425,43 @@ bool startUp(const QString& commandLine)
     log(QStringLiteral("Creating blank project..."));
     project = std::make_unique<clsProject>();
 
-    if (switches.Exists(QStringLiteral("load"))) {
-        log(QStringLiteral("Loading project from command line..."));
-        const bool loaded = project->unSerialize(switches.Item(QStringLiteral("load")).toText());
-        // Unattended, a disc short of a title, a track or a subtitle the project names would pass
-        // for the one asked for: nothing is encoded, and whoever started the run learns why.
-        const bool whole = !unattended || project->droppedItems.isEmpty();
-        if (!loaded || !whole) {
-            hideSplash();
-            if (loaded) {
-                for (const QString& item : project->droppedItems)
-                    reportUnattended(QStringLiteral("Not loaded: ") + item);
-                reportUnattended(QStringLiteral("The project was not loaded whole, so nothing was encoded."));
-            } else {
-                frmDialog::Display(QStringLiteral("Could not load project file."), 33);
-            }
-            shutDown(true);
-            // Whatever started the program with this project must not take the end for success.
-            exitCode_ = 1;
-            return false;
-        }
+    const Dictionary& switches = parameters->Switches;
+    if (!switches.Exists(QStringLiteral("load")))
+        return true;
+    log(QStringLiteral("Loading project from command line..."));
+    const bool loaded = project->unSerialize(switches.Item(QStringLiteral("load")).toText());
+    // Unattended, a disc short of a title, a track or a subtitle the project names would pass for
+    // the one asked for: nothing is encoded, and whoever started the run learns why.
+    const bool whole = !unattended || project->droppedItems.isEmpty();
+    if (loaded && whole)
+        return true;
+    hideSplash();
+    if (loaded) {
+        for (const QString& item : project->droppedItems)
+            reportUnattended(QStringLiteral("Not loaded: ") + item);
+        reportUnattended(QStringLiteral("The project was not loaded whole, so nothing was encoded."));
+    } else {
+        frmDialog::Display(QStringLiteral("Could not load project file."), 33);
     }
+    shutDown(true);
+    // Whatever started the program with this project must not take the end for success.
+    exitCode_ = 1;
+    return false;
+}
 
+// Every other window, in the system font; the welcome window shows the message box's banner.
+void loadWindows()
+{
     loadForms();
     modUtil::applySystemFont();
     frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
                                                             : frmDialog::bannerPicture(false));
+}
 
+// The main window where the settings put it, the dialogs' last folder, the debug flags in the
+// About window; then the splash goes.
+void placeWindows()
+{
     readPlacement();
 
     QString lastFolder = configuration->ReadSetting(QStringLiteral("lastBrowseDir"), defaultBrowseDir).toText();
@@ -421,6 +470,23 @@ bool startUp(const QString& commandLine)
     commonDialog->setLastFolder(lastFolder);
     frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
     hideSplash();
+}
+
+// The start-up steps under the start-up error handler, in their order. False when the program has
+// ended.
+bool startUp(const QString& commandLine)
+{
+    createGlobalObjects(commandLine);
+    if (!chooseFolders() || !checkSystemVersion())
+        return false;
+    startLogs();
+    showSplash();
+    loadDictionariesAndBurners();
+    setUpConfiguration();
+    if (!createProject())
+        return false;
+    loadWindows();
+    placeWindows();
     return true;
 }
 
@@ -432,7 +498,7 @@ void startupFailure(const clsError& error, int lastError)
                            QStringLiteral("\r\nLast DLL error: ") + QString::number(lastError),
                        17);
     modUtil::releaseAppMutex();
-    endAtOnce(1);
+    endWithoutSaving(1);
 }
 
 } // namespace
@@ -500,8 +566,9 @@ void shutDown(bool endProgram)
     log(QStringLiteral("Bye-bye."));
     mainLog.reset();
 
+    // The settings are stored: what is left is the end itself.
     if (endProgram)
-        endAtOnce(0);
+        endWithoutSaving(0);
 }
 
 int exitCode() { return exitCode_; }

@@ -92,6 +92,8 @@ void showModal(QWidget* window)
         return;
     QEventLoop loop;
     running.insert(window, &loop);
+    // A window that goes during its run (with its owner) ends the run.
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     const Qt::WindowModality before = window->windowModality();
     // Modality applies when a window is shown: a visible one is shown again to take it.
     if (window->isVisible())

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // The one way the program runs a window modally (the message box has its own): the window shows
-// application-modal, and the call returns only when endModal names it. Hiding the window for a
+// application-modal, and the call returns only when endModal names it or the window is destroyed. Hiding the window for a
 // moment does not end its run, so a dialog that steps aside (to let a tool run, or to show another
 // window over itself) keeps its place in the caller. Runs nest: each end returns to its own caller.
 namespace modModal {

@@ -311,6 +311,8 @@ TEST_F(ProjectFile, eachItemLeftOutIsShownAndRecorded)
     QFile::rename(other, other + ".gone");
     QFile::remove(sound);
     QDir().mkpath(sound);
+    // A time of its own, as a folder made later has: it is still dropped as gone, not analysed.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("touch"), {"-m", "-d", "2001-02-03 04:05:06", sound}), 0);
     QFile::remove(subtitle);
     messages.clear();
     ASSERT_TRUE(project->unSerialize(saved));
@@ -318,7 +320,8 @@ TEST_F(ProjectFile, eachItemLeftOutIsShownAndRecorded)
                               "Unable to find the subtitle file " + subtitle + ".", "Title 2 could not be added."};
     EXPECT_EQ(project->droppedItems, dropped);
     const QString gone = " could not be found. Any related video or audio items will not be added to the project.";
-    EXPECT_EQ(messages, QStringList({"The file " + other + gone, "The file " + sound + gone}) + dropped);
+    EXPECT_EQ(messages, QStringList({"The file " + other + gone, "The file " + sound + gone}) + dropped)
+        << messages.join(u'\n').toStdString();
     EXPECT_EQ(project->Titles.Count(), 1);
     EXPECT_EQ(project->Titles.Item(0)->audioTracks.Count(), 1);
     EXPECT_EQ(project->Titles.Item(0)->Subtitles.Count(), 0);

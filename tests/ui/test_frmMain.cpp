@@ -6,6 +6,7 @@
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include "core/modUtil.h"
+#include "encode/modEncodeChecks.h"
 #include "model/clsProject.h"
 #include "render/clsGDIImage.h"
 #include "support/projectFixture.h"
@@ -61,7 +62,7 @@ public:
     QString saved, folder;
 };
 
-class fakeChecks : public frmMain::iEncodeChecks {
+class fakeChecks : public iEncodeChecks {
 public:
     QString burnerDriveOf(const QString&) override { return burner; }
     QList<modEncode::diskSpaceNeed> diskSpaceFigures() override
@@ -93,14 +94,14 @@ protected:
         commonDialog = std::make_unique<clsCommonDialog>();
         clsCommonDialog::install(&dialogs);
         frmDialog::install(&box);
-        frmMain::installChecks(&checks);
+        modEncodeChecks::install(&checks);
         unattended = false;
         frmMain::Load();
     }
     ~frmMainTest() override
     {
         frmMain::Unload();
-        frmMain::installChecks(nullptr);
+        modEncodeChecks::install(nullptr);
         frmDialog::install(nullptr);
         clsCommonDialog::install(nullptr);
         commonDialog.reset();

@@ -603,6 +603,108 @@ TEST_F(TitleDialog, TrackEditorSourcesDelaysAndIgnoreDelay)
     EXPECT_EQ(track->ignoreDelay, 1);
 }
 
+// The model items a list shows, in their order.
+template <class T> QList<const void*> itemsOf(const clsObjectArray<T>& items)
+{
+    QList<const void*> all;
+    for (const std::shared_ptr<T>& item : items)
+        all << item.get();
+    return all;
+}
+
+void clickTool(QToolBar* bar, const char* caption)
+{
+    for (QAction* action : bar->actions())
+        if (action->text().trimmed() == QLatin1String(caption)) {
+            QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption;
+}
+
+// The commands every list page shares, by toolbar and by key, on a list of three items a, b, c.
+void checkListCommands(ctlFancyList* list, QToolBar* bar, const std::function<QList<const void*>()>& items, scriptedBox& box,
+                       scriptedDialogs& dialogs)
+{
+    const QList<const void*> abc = items();
+    ASSERT_EQ(abc.size(), 3);
+    const QList<const void*> bac = {abc[1], abc[0], abc[2]}, acb = {abc[0], abc[2], abc[1]}, cab = {abc[2], abc[0], abc[1]};
+    list->setSelectedItem(0);
+    clickTool(bar, "Move down");
+    EXPECT_EQ(items(), bac);
+    EXPECT_EQ(list->selectedItem(), 1);
+    clickTool(bar, "Move up");
+    EXPECT_EQ(items(), abc);
+    EXPECT_EQ(list->selectedItem(), 0);
+    clickTool(bar, "Move up");
+    EXPECT_EQ(items(), abc);
+    // The press of Ctrl+Down moves the selection to b, its release moves b down; then the press of
+    // Ctrl+Up selects c, its release moves c up.
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(items(), acb);
+    EXPECT_EQ(list->selectedItem(), 2);
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(items(), cab);
+    EXPECT_EQ(list->selectedItem(), 0);
+    // Insert and Add open the file dialog (which gives nothing here); Shift+Insert does not.
+    const int opened = dialogs.opened;
+    QTest::keyClick(list, Qt::Key_Insert);
+    clickTool(bar, "Add");
+    QTest::keyClick(list, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.opened, opened + 2);
+    EXPECT_EQ(items(), cab);
+    // Delete asks; No keeps the item, Yes removes it, and the selection stays in the list.
+    box.messages.clear();
+    list->setSelectedItem(2);
+    box.answers = {8, 4};
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(items(), cab);
+    clickTool(bar, "Remove");
+    EXPECT_EQ(items(), cab.mid(0, 2));
+    EXPECT_EQ(box.messages.size(), 2);
+    EXPECT_EQ(list->selectedItem(), 0);
+}
+
+TEST_F(TitleDialog, EveryListMovesAddsAndRemovesByToolbarAndKeys)
+{
+    auto title = addTitle("A.mp4");
+    const auto b = project->getSource(file("B.mkv"));
+    title->addTrack(b, 1);
+    const auto track = title->audioTracks.Item(0);
+    for (int32_t stream : {1, 2})
+        track->addSource(project->getSource(file("A.mp4")), stream);
+    ASSERT_EQ(track->Sources.Count(), 3);
+    runDialog(0, [&](frmTitle::Window* d) {
+        auto files = Dictionary::create();
+        files->Add("1", file("V.mp4"));
+        files->Add("2", file("V.mp4"));
+        d->addVideoFiles(files);
+        for (int i = 0; i < 3; ++i)
+            d->addSubtitleFile(file("s.srt"));
+        checkListCommands(d->flVideos, d->framVideoSources->tlbEditVideos, [&] { return itemsOf(title->Videos); }, box, dialogs);
+        checkListCommands(d->flTracks, d->framAudioTracks->tlbEditTracks, [&] { return itemsOf(title->audioTracks); }, box, dialogs);
+        checkListCommands(d->flSubs, d->tlbEditSubs, [&] { return itemsOf(title->Subtitles); }, box, dialogs);
+
+        // Enter on the track list opens the track editor on the selected track, the first one with its three parts.
+        ASSERT_EQ(title->audioTracks.Item(1), track);
+        d->flTracks->setSelectedItem(1);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = modModal::isRunning(frmEditTrack::window.get()) && frmEditTrack::window->flAudios->Count() == 3;
+            frmEditTrack::window->Accept();
+        });
+        QTest::keyClick(d->flTracks, Qt::Key_Return);
+        EXPECT_TRUE(shown);
+    });
+    frmEditTrack::Window* w = frmEditTrack::window.get();
+    w->Setup(track);
+    QTimer::singleShot(0, [&] {
+        checkListCommands(w->flAudios, w->tlbEdit, [&] { return itemsOf(track->Sources); }, box, dialogs);
+        w->Accept();
+    });
+    modModal::showModal(w);
+}
+
 TEST_F(TitleDialog, HiddenDuringAnAddTheWindowsBeneathTakeNoInput)
 {
     addTitle("A.mp4");

@@ -8,11 +8,29 @@
 #include "platform/appMutex.h"
 #include "render/clsGDIImage.h"
 #include "support/testSupport.h"
+#include "ui/frmAbout.h"
+#include "ui/frmAdvOptsVideo.h"
+#include "ui/frmDialog.h"
+#include "ui/frmEditTrack.h"
+#include "ui/frmEncodeError.h"
 #include "ui/frmMain.h"
+#include "ui/frmMenuPreview.h"
+#include "ui/frmMenuSettings.h"
+#include "ui/frmProgress.h"
+#include "ui/frmProjectSettings.h"
+#include "ui/frmSelectTrack.h"
+#include "ui/frmSplash.h"
+#include "ui/frmStatus.h"
+#include "ui/frmSubPreview.h"
+#include "ui/frmSubtitle.h"
+#include "ui/frmTetris.h"
+#include "ui/frmTitle.h"
 #include "ui/frmWelcome.h"
 #include "ui/modMain.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -138,8 +156,8 @@ QStringList madeIn(const TempFolder& folder)
 }
 
 // A start-up with windows shows the main window and leaves the program to the person; closing the
-// window ends it the normal way.
-bool startAndClose(const QString& commandLine)
+// window ends it the normal way. whileRunning looks at the program before the close.
+bool startAndClose(const QString& commandLine, const std::function<void()>& whileRunning = {})
 {
     // A first run greets the person with the welcome window, which waits for its Close.
     QTimer closer;
@@ -150,6 +168,8 @@ bool startAndClose(const QString& commandLine)
     closer.start(20);
     if (!modMain::Main(commandLine))
         return false;
+    if (whileRunning)
+        whileRunning();
     frmMain::window->close();
     return true;
 }
@@ -185,6 +205,33 @@ TEST(modMain, aFirstRunLogsEveryStepAndWritesTheSettings)
     EXPECT_EQ(settings.ReadSetting("lastOutputDir", Variant()).toText(), defaultOutputDir);
     EXPECT_EQ(settings.ReadSetting("lastBrowseDir", Variant()).toText(),
               QFileInfo(defaultBrowseDir).isDir() ? defaultBrowseDir : testSupport::programDir());
+}
+
+TEST(modMain, everyWindowIsLoadedOnceAndShutDownLetsEachGo)
+{
+    TempFolder data, temp;
+    QList<QPointer<QWidget>> windows;
+    EXPECT_TRUE(startAndClose(folderArguments(data, temp), [&windows] {
+        for (QWidget* window : std::initializer_list<QWidget*>{
+                 frmSplash::window.get(), frmDialog::window.get(), frmStatus::window.get(), frmWelcome::window.get(),
+                 frmTetris::window.get(), frmSubtitle::window.get(), frmProgress::window.get(),
+                 frmEncodeError::window.get(), frmAbout::window.get(), frmProjectSettings::window.get(),
+                 frmSelectTrack::window.get(), frmTitle::window.get(), frmEditTrack::window.get(),
+                 frmAdvOptsVideo::window.get(), frmSubPreview::window.get(), frmMenuSettings::window.get(),
+                 frmMenuPreview::window.get(), frmMain::window.get()}) {
+            EXPECT_NE(window, nullptr) << windows.size();
+            windows << window;
+        }
+        // The dialogs stand over the main window.
+        for (QWidget* dialog : std::initializer_list<QWidget*>{frmSelectTrack::window.get(), frmTitle::window.get(),
+                                                              frmEditTrack::window.get()})
+            EXPECT_EQ(dialog->parentWidget(), frmMain::window.get());
+    }));
+    ASSERT_EQ(windows.size(), 18);
+    // The main window that was closing goes once its close is over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < windows.size(); ++i)
+        EXPECT_TRUE(windows[i].isNull()) << i;
 }
 
 TEST(modMain, shutDownRunsOnce)

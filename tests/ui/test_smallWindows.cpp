@@ -5,6 +5,7 @@
 #include "ui/frmSplash.h"
 #include "ui/frmTetris.h"
 #include "ui/frmWelcome.h"
+#include "ui/inputBox.h"
 #include "ui/modModal.h"
 #include <QApplication>
 #include <QDesktopServices>
@@ -160,5 +161,16 @@ TEST(frmWelcome, itsThreeAddressesAlsoWithAHashInTheProgramFolder)
 }
 
 } // namespace
+
+// The input box runs as every modal window does: an owner that goes during the run takes the box
+// with it and ends the run, which answers nothing.
+TEST(qtInputBox, anOwnerGoneDuringTheRunEndsItWithNoAnswer)
+{
+    auto* owner = new QWidget;
+    owner->show();
+    QTimer::singleShot(0, [owner] { owner->deleteLater(); });
+    EXPECT_EQ(inputBox::qtInputBox()->ask(owner, QStringLiteral("Name"), QStringLiteral("Title"), QStringLiteral("x")),
+              QString());
+}
 
 #include "test_smallWindows.moc"
