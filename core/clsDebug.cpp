@@ -42,3 +42,9 @@ void clsDebug::addLog(int32_t mode, const QString& msg)
             tag = QString::fromUtf16(c.tag);
     mainLog->Add(tag + QStringLiteral(": ") + msg, 0);
 }
+
+void debugLine(clsDebug::Category category, const QString& text)
+{
+    if (debugLog)
+        debugLog->addLog(category, text);
+}

@@ -20,3 +20,7 @@ private:
 };
 
 extern std::unique_ptr<clsDebug> debugLog;
+
+// A line of the category into the main log when the filter lets it through; nothing before
+// start-up made the filter.
+void debugLine(clsDebug::Category category, const QString& text);

@@ -99,6 +99,8 @@ double nearest(double x) { return std::nearbyint(x); }
 
 int32_t CLng(const Variant& v) { return toWhole<int32_t>(v); }
 
+int32_t toLong(double value) { return CLng(Variant(value)); }
+
 int32_t CLngBounded(const Variant& v)
 {
     const double d = nearest(toNumber(v));

@@ -13,6 +13,9 @@ double nearest(double x);
 int32_t CLng(const Variant& v);
 // As CLng, but a value beyond the 32-bit range gives the range's nearer bound instead of overflow.
 int32_t CLngBounded(const Variant& v);
+// The run time's 32-bit arithmetic on a computed value: CLng of it, so a result beyond 32 bits
+// raises overflow (6).
+int32_t toLong(double value);
 int16_t CInt(const Variant& v);
 uint8_t CByte(const Variant& v);
 float CSng(const Variant& v);

@@ -31,11 +31,7 @@ bool priorityRefused_ = false;
 
 const char* const priorityNames[] = {"Above normal", "Normal", "Below normal", "Idle"};
 
-void pipeLog(const QString& text)
-{
-    if (debugLog)
-        debugLog->addLog(clsDebug::PIPE, text);
-}
+void pipeLog(const QString& text) { debugLine(clsDebug::PIPE, text); }
 
 void processWindowMessages()
 {

@@ -17,7 +17,6 @@
 #include "render/modRenderSub.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace modMuxSubs {
@@ -71,25 +70,7 @@ QStringList spumuxScript(const QString& destination, const QString& spumux, int 
     return {QStringLiteral("cd ") + modShellScript::quoteWord(destination), modShellScript::commandLine(command)};
 }
 
-spumuxSummary readSpumuxSummary(const QString& messages)
-{
-    // Progress lines end in CR alone, so the last line is the text after the last line end of
-    // either kind.
-    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]+"));
-    const QStringList lines = messages.trimmed().split(lineBreak);
-    static const QRegularExpression summary(QStringLiteral("^INFO: (\\d+) subtitles added, (\\d+) subtitles skipped"));
-    spumuxSummary result;
-    const QRegularExpressionMatch match = summary.match(lines.last());
-    if (!match.hasMatch())
-        return result;
-    result.found = true;
-    result.added = match.captured(1).toInt();
-    result.skipped = match.captured(2).toInt();
-    result.line = lines.last();
-    return result;
-}
-
-bool subtitlesAdded(const QString& output, qint64 inputSize, const spumuxSummary& summary, int entryCount)
+bool subtitlesAdded(const QString& output, qint64 inputSize, const modSpumux::spumuxSummary& summary, int entryCount)
 {
     const QFileInfo file(output);
     return entryCount > 0 && file.isFile() && file.size() >= 16 && file.size() >= inputSize && summary.found && summary.skipped == 0 &&
@@ -200,9 +181,7 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
     if (abortRequested)
         return false;
 
-    QFile messages(log);
-    const modMuxSubs::spumuxSummary summary =
-        modMuxSubs::readSpumuxSummary(messages.open(QIODevice::ReadOnly) ? QString::fromUtf8(messages.readAll()) : QString());
+    const modSpumux::spumuxSummary summary = modSpumux::readSpumuxLog(log);
     if (summary.found)
         logLine(summary.line, 2);
     if (!modMuxSubs::subtitlesAdded(output, inputSize, summary, entries))

@@ -1,4 +1,5 @@
 #pragma once
+#include "render/modSpumux.h"
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,19 +22,9 @@ QString xmlTail();
 QStringList spumuxScript(const QString& destination, const QString& spumux, int titleNumber, int subNumber,
                          const QString& videoFormat);
 
-// spumux's last line: "INFO: <n> subtitles added, <m> subtitles skipped, ..."; found false when
-// its messages do not end in one (it was aborted, or never ran).
-struct spumuxSummary {
-    bool found = false;
-    int added = 0;
-    int skipped = 0;
-    QString line;
-};
-spumuxSummary readSpumuxSummary(const QString& messages);
-
 // The verdict on one pass: the subtitle has entries, the output is there, no smaller than the file spumux read, and its
 // summary counts every entry added and none skipped. spumux exits 0 after skipping a picture it
 // cannot use, and writes a cut file when it aborts, so neither its status nor its output alone tells.
-bool subtitlesAdded(const QString& output, qint64 inputSize, const spumuxSummary& summary, int entryCount);
+bool subtitlesAdded(const QString& output, qint64 inputSize, const modSpumux::spumuxSummary& summary, int entryCount);
 
 }

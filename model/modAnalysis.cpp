@@ -16,8 +16,7 @@ namespace modAnalysis {
 
 void debugLine(const QString& text)
 {
-    if (debugLog)
-        debugLog->addLog(clsDebug::SOURCE, text);
+    ::debugLine(clsDebug::SOURCE, text);
 }
 
 namespace {

@@ -40,8 +40,7 @@ void logSubstitute(const QFont& font, const QString& face)
     if (used.compare(face, Qt::CaseInsensitive) == 0 || logged.contains(face))
         return;
     logged.insert(face);
-    if (debugLog)
-        debugLog->addLog(clsDebug::GDI, QStringLiteral("Font ") + face + QStringLiteral(" is not installed, using ") + used);
+    debugLine(clsDebug::GDI, QStringLiteral("Font ") + face + QStringLiteral(" is not installed, using ") + used);
 }
 
 } // namespace

@@ -13,12 +13,6 @@ std::unique_ptr<clsGDIImage> noThumbnailImage;
 
 namespace {
 
-void gdiLog(const QString& text)
-{
-    if (debugLog)
-        debugLog->addLog(clsDebug::GDI, text);
-}
-
 QString numbers(std::initializer_list<int32_t> values)
 {
     QStringList texts;
@@ -26,9 +20,6 @@ QString numbers(std::initializer_list<int32_t> values)
         texts.append(QString::number(v));
     return texts.join(QStringLiteral(", "));
 }
-
-// The run time's 32-bit arithmetic: a result beyond 32 bits raises the overflow error (6).
-int32_t toLong(double value) { return CLng(Variant(value)); }
 
 // The 256 entries at palPointer as a table of the image; all black without them.
 QList<QRgb> tableFrom(const uint8_t* palPointer)
@@ -46,7 +37,8 @@ constexpr int32_t invalidArgument = static_cast<int32_t>(0x80070057u);
 
 bool clsGDIImage::Crop(int32_t newWidth, int32_t newHeight)
 {
-    gdiLog(QStringLiteral("Cropping ") + numbers({Width(), Height()}) + QStringLiteral(" to ") + numbers({newWidth, newHeight}));
+    debugLine(clsDebug::GDI,
+              QStringLiteral("Cropping ") + numbers({Width(), Height()}) + QStringLiteral(" to ") + numbers({newWidth, newHeight}));
     if (newWidth >= Width() || newHeight >= Height())
         return false;
     const int32_t left = toLong(nearest(Width() / 2.0 - newWidth / 2.0));
@@ -57,25 +49,28 @@ bool clsGDIImage::Crop(int32_t newWidth, int32_t newHeight)
 
 bool clsGDIImage::renderOutline(int32_t outlineSize, int32_t colorForeground, int32_t colorBackground, int32_t colorOutline)
 {
-    gdiLog(QStringLiteral("Rendering outline ") + numbers({outlineSize, colorForeground, colorBackground, colorOutline}));
+    debugLine(clsDebug::GDI,
+              QStringLiteral("Rendering outline ") + numbers({outlineSize, colorForeground, colorBackground, colorOutline}));
     return GDIImageSelect(Handle()) == 0 && GDIRenderOutline(outlineSize, colorForeground, colorBackground, colorOutline) == 0;
 }
 
 bool clsGDIImage::colorFill(int32_t Color)
 {
-    gdiLog(QStringLiteral("Filling with color ") + QString::number(Color));
+    debugLine(clsDebug::GDI, QStringLiteral("Filling with color ") + QString::number(Color));
     return GDIImageSelect(Handle()) == 0 && GDIColorFill(Color) == 0;
 }
 
 bool clsGDIImage::colorReplace(int32_t replaceColor, int32_t Color)
 {
-    gdiLog(QStringLiteral("Replacing color ") + QString::number(replaceColor) + QStringLiteral(" with ") + QString::number(Color));
+    debugLine(clsDebug::GDI, QStringLiteral("Replacing color ") + QString::number(replaceColor) + QStringLiteral(" with ") +
+                                 QString::number(Color));
     return GDIImageSelect(Handle()) == 0 && GDIColorReplace(replaceColor, Color) == 0;
 }
 
 bool clsGDIImage::Resize(int32_t width, int32_t height, int32_t stretchMode)
 {
-    gdiLog(QStringLiteral("Resizing ") + numbers({Width(), Height()}) + QStringLiteral(" to ") + numbers({width, height}));
+    debugLine(clsDebug::GDI,
+              QStringLiteral("Resizing ") + numbers({Width(), Height()}) + QStringLiteral(" to ") + numbers({width, height}));
     const auto copy = remake(width, height);
     return copy && renderImage(copy.get(), 0, 0, width, height, 0, stretchMode, 0);
 }
@@ -94,7 +89,7 @@ std::unique_ptr<clsGDIImage> clsGDIImage::remake(int32_t width, int32_t height)
 
 bool clsGDIImage::copyFrom(const clsGDIImage* Image, int32_t BPP)
 {
-    gdiLog(QStringLiteral("Copying image"));
+    debugLine(clsDebug::GDI, QStringLiteral("Copying image"));
     if (!Image)
         return false;
     const QImage source = Image->image_;
@@ -144,7 +139,7 @@ int32_t clsGDIImage::getTextHeight(clsGDIFont* Font, const QString& Text) const
 
 bool clsGDIImage::renderBox(int32_t x, int32_t y, int32_t Width, int32_t Height, int32_t Color)
 {
-    gdiLog(QStringLiteral("Rendering box ") + numbers({x, y, Width, Height, Color}));
+    debugLine(clsDebug::GDI, QStringLiteral("Rendering box ") + numbers({x, y, Width, Height, Color}));
     return gdiDrawing::fillRect(image_, x, y, Width, Height, Color);
 }
 
@@ -152,7 +147,7 @@ bool clsGDIImage::createFromPicture(const QImage& Pic)
 {
     if (Pic.isNull())
         return false;
-    gdiLog(QStringLiteral("Creating image from picture object"));
+    debugLine(clsDebug::GDI, QStringLiteral("Creating image from picture object"));
     const bool indexed = Pic.format() == QImage::Format_Indexed8;
     const QImage picture = indexed ? Pic : Pic.convertToFormat(QImage::Format_RGB32);
     if (!createNew(picture.width(), picture.height(), indexed ? 8 : 32, nullptr, 0))
@@ -165,7 +160,7 @@ bool clsGDIImage::renderImage(const clsGDIImage* Image, int32_t x, int32_t y, in
 {
     if (!Image)
         return false;
-    gdiLog(QStringLiteral("Rendering image"));
+    debugLine(clsDebug::GDI, QStringLiteral("Rendering image"));
     if (gdiDrawing::isStretchMode(stretchMode))
         stretchMode_ = stretchMode;
     // A shared copy, so that an image can draw itself.
@@ -194,7 +189,7 @@ bool clsGDIImage::renderImagePart(const clsGDIImage* Image, int32_t x, int32_t y
 bool clsGDIImage::renderText(clsGDIFont* Font, const QString& Text, int32_t x, int32_t y, int32_t Width, int32_t Height,
                              int32_t textColor, int32_t Alignment, int32_t outlineSize, int32_t outlineColor)
 {
-    gdiLog(QStringLiteral("Rendering text ") + Text + QStringLiteral(", ") +
+    debugLine(clsDebug::GDI, QStringLiteral("Rendering text ") + Text + QStringLiteral(", ") +
            numbers({x, y, Width, Height, textColor, Alignment, outlineSize, outlineColor}));
     const gdiDrawing::platformFont* font = Font ? Font->Handle() : nullptr;
     if (!font)
@@ -251,7 +246,7 @@ bool clsGDIImage::renderText(clsGDIFont* Font, const QString& Text, int32_t x, i
 
 bool clsGDIImage::createNew(int32_t Width, int32_t Height, int32_t BPP, const uint8_t* palPointer, int32_t fillColor)
 {
-    gdiLog(QStringLiteral("Creating new image"));
+    debugLine(clsDebug::GDI, QStringLiteral("Creating new image"));
     if (Width <= 0 || Height <= 0 || (BPP != 8 && BPP != 32))
         return false;
     // The size of the pixel data is a 32-bit number: a bigger bitmap raises the overflow error.
@@ -272,14 +267,14 @@ bool clsGDIImage::createNew(int32_t Width, int32_t Height, int32_t BPP, const ui
 
 bool clsGDIImage::openFrom(const QString& fileName)
 {
-    gdiLog(QStringLiteral("Loading image from ") + fileName);
+    debugLine(clsDebug::GDI, QStringLiteral("Loading image from ") + fileName);
     if (fileName.endsWith(QStringLiteral(".jpg"))) {
         createFromPicture(modPicture::LoadPicture(fileName));
         return true;
     }
     const QImage bitmap = modPicture::loadBitmapFile(fileName);
     if (bitmap.isNull()) {
-        gdiLog(QStringLiteral("Unable to load file."));
+        debugLine(clsDebug::GDI, QStringLiteral("Unable to load file."));
         return false;
     }
     image_ = bitmap;
@@ -288,7 +283,7 @@ bool clsGDIImage::openFrom(const QString& fileName)
 
 QImage clsGDIImage::getPicture() const
 {
-    gdiLog(QStringLiteral("Getting picture object from image"));
+    debugLine(clsDebug::GDI, QStringLiteral("Getting picture object from image"));
     if (image_.isNull())
         frmDialog::Display(QStringLiteral("OleCreatePictureIndirect return value ") + QString::number(invalidArgument), 17);
     return image_;

@@ -1,8 +1,10 @@
+// Reading a template file: its own entries and its menus' blocks (clsMenu::readFrom).
 #include "render/clsMenuTemplate.h"
 #include "core/clsConfiguration.h"
 #include "core/clsError.h"
 #include "model/clsProject.h"
 #include "render/clsMenu.h"
+#include "render/clsMenuObject.h"
 #include "render/modRenderMenu.h"
 #include <QFile>
 #include <QFileInfo>
@@ -53,4 +55,44 @@ bool clsMenuTemplate::openFrom(const QString& fileName)
     const qsizetype slash = fileName.lastIndexOf(u'/');
     Path = slash < 0 ? QString() : fileName.left(slash + 1);
     return true;
+}
+
+void clsMenu::readFrom(const Dictionary& Dict)
+{
+    for (const auto& [key, value] : Dict.entries()) {
+        try {
+            if (key == u"backgroundImage") {
+                if (value.isDictionary())
+                    throw runTimeError(vbErrors::typeMismatch);
+                backgroundImage = value.toText();
+            } else if (key == u"highlightColor") {
+                highlightColor = modRenderMenu::parseColor(value);
+            } else if (key == u"selectColor") {
+                selectColor = modRenderMenu::parseColor(value);
+            } else {
+                if (!value.isDictionary())
+                    throw runTimeError(vbErrors::typeMismatch);
+                const auto block = value.dictionary();
+                if (block->Exists(QStringLiteral("Inherit"))) {
+                    const QString from = block->Item(QStringLiteral("Inherit")).toText();
+                    const Variant sibling = Dict.Item(from);
+                    if (!sibling.isDictionary())
+                        throw clsError(vbErrors::objectError, appProjectName,
+                                       QStringLiteral("Inherit names no object \"") + from + u'"');
+                    // Into the block itself, so that a later object inheriting from this one gets these too.
+                    for (const auto& [inheritedKey, inherited] : sibling.dictionary()->entries())
+                        if (inheritedKey != u"Parent" && !block->Exists(inheritedKey))
+                            block->Add(inheritedKey, inherited);
+                }
+                auto obj = std::make_shared<clsMenuObject>();
+                obj->readFrom(*block, key);
+                Objects.Add(obj->Name, obj);
+            }
+        } catch (const clsError& error) {
+            modRenderMenu::raiseWithin(error, key);
+        }
+    }
+    for (const QString& key : Objects.Keys())
+        if (object(key)->Parent)
+            Objects.Remove(key);
 }

@@ -128,6 +128,63 @@ void fillTrackMenu(clsMenu& menu, const clsTitle& title, int32_t clsMenuObject::
 
 QString number(int32_t n) { return QString::number(n); }
 
+// A page of the title select menu showing the titles after the first placed: slot object n
+// (thumbID n) shows title placed + n, its name or its picture, and a slot past the last title is
+// emptied. The highest slot it fills: the number of titles the next page moves on by.
+int32_t fillTitlePage(clsMenu& page, const clsObjectArray<clsTitle>& titles, int32_t placed)
+{
+    int32_t highest = 0;
+    for (const auto& entry : page.Objects.entries()) {
+        const auto obj = entry.second.objectAs<clsMenuObject>();
+        if (obj->thumbID == 0)
+            continue;
+        const int32_t n = placed + obj->thumbID;
+        if (obj->thumbID < 0 || n > titles.Count()) {
+            obj->thumbID = 0;
+            obj->Text.clear();
+            obj->Image.clear();
+            obj->selectImage.clear();
+            continue;
+        }
+        const clsTitle& title = *titles.Item(n - 1);
+        if (obj->typeName == u"text")
+            obj->Text = title.Name;
+        if (obj->typeName == u"image" && obj->Image.isEmpty()) {
+            obj->imageLD = slotPicture(title);
+            obj->imageRef = true;
+        }
+        // Buttons come from rising slot numbers: a slot repeated later shares its button.
+        if (obj->thumbID > highest) {
+            highest = obj->thumbID;
+            addButton(page, QStringLiteral("Thumb") + number(obj->thumbID),
+                      QStringLiteral("g0 = ") + number(n) + QStringLiteral("; jump vmgm fpc;"));
+        }
+    }
+    // A page that shows none of the titles left would be followed by the same page for ever.
+    if (highest == 0 && placed < titles.Count())
+        refuseTemplate(QStringLiteral("The template's title menu cannot show the titles."));
+    return highest;
+}
+
+// The video manager's menus are numbered from 1 in the order of the authoring file, which is the
+// order of the project's Menus: menu 1 is the main menu ("title"), and title select page p
+// ("titleselect_" p) is menu p + 1. So "jump vmgm menu 1" leads to the main menu, "jump vmgm menu
+// 2" to the first page, and a page's buttonPrevious and buttonNext to the menus beside it; the
+// first page has no buttonPrevious, and generateMenus takes buttonNext from the last.
+void addPageTurns(clsMenu& page, int32_t pageNumber)
+{
+    if (pageNumber == 1)
+        page.Objects.Remove(QStringLiteral("buttonPrevious"));
+    const int32_t here = pageNumber + 1;
+    for (const auto& entry : page.Objects.entries()) {
+        const auto obj = entry.second.objectAs<clsMenuObject>();
+        const bool next = obj->Name == u"buttonNext";
+        if (!next && obj->Name != u"buttonPrevious")
+            continue;
+        addButton(page, obj->Name, QStringLiteral("jump vmgm menu ") + number(next ? here + 1 : here - 1) + u';')->addSurface(*obj);
+    }
+}
+
 // The chapter marks of a title: its end, the interval and count rules, and the joins of its videos.
 QString chapterText(const clsTitle& title)
 {
@@ -316,60 +373,18 @@ void clsProject::generateMenus(const Dictionary& Templates)
     if (!titleMenu.object(QStringLiteral("buttonNext")) || !titleMenu.object(QStringLiteral("buttonPrevious")))
         refuseTemplate(QStringLiteral("The template's title menu cannot show the titles."));
 
-    const int32_t titles = Titles.Count();
+    // At least one page, even for a project without titles.
     int32_t placed = 0;
-    int32_t page = 0;
-    std::shared_ptr<clsMenu> menu;
+    std::shared_ptr<clsMenu> page;
     do {
-        menu = copyOfMenu(titleMenu);
-        int32_t highest = 0;
-        for (const auto& entry : menu->Objects.entries()) {
-            const auto obj = entry.second.objectAs<clsMenuObject>();
-            if (obj->thumbID == 0)
-                continue;
-            const int32_t number = placed + obj->thumbID;
-            if (obj->thumbID < 0 || number > titles) {
-                obj->thumbID = 0;
-                obj->Text.clear();
-                obj->Image.clear();
-                obj->selectImage.clear();
-                continue;
-            }
-            const clsTitle& title = *Titles.Item(number - 1);
-            if (obj->typeName == u"text")
-                obj->Text = title.Name;
-            if (obj->typeName == u"image" && obj->Image.isEmpty()) {
-                obj->imageLD = slotPicture(title);
-                obj->imageRef = true;
-            }
-            // Buttons come from rising slot numbers: a slot repeated later shares its button.
-            if (obj->thumbID > highest) {
-                highest = obj->thumbID;
-                addButton(*menu, QStringLiteral("Thumb") + QString::number(obj->thumbID),
-                          QStringLiteral("g0 = ") + QString::number(number) + QStringLiteral("; jump vmgm fpc;"));
-            }
-        }
-        // A page that shows none of the titles left would be followed by the same page for ever.
-        if (highest == 0 && placed < titles)
-            refuseTemplate(QStringLiteral("The template's title menu cannot show the titles."));
-        if (page == 0)
-            menu->Objects.Remove(QStringLiteral("buttonPrevious"));
-        // While this page is made, Menus holds the root menu and the pages before it.
-        const int32_t here = Menus->Count() + 1;
-        for (const auto& entry : menu->Objects.entries()) {
-            const auto obj = entry.second.objectAs<clsMenuObject>();
-            const bool next = obj->Name == u"buttonNext";
-            if (!next && obj->Name != u"buttonPrevious")
-                continue;
-            addButton(*menu, obj->Name, QStringLiteral("jump vmgm menu ") + QString::number(next ? here + 1 : here - 1) + u';')
-                ->addSurface(*obj);
-        }
-        placed += highest;
-        ++page;
-        Menus->Add(QStringLiteral("titleselect_") + QString::number(page), menu);
-    } while (placed < titles);
-    menu->Objects.Remove(QStringLiteral("buttonNext"));
-    menu->Buttons.Remove(QStringLiteral("buttonNext"));
+        const int32_t pageNumber = Menus->Count();
+        page = copyOfMenu(titleMenu);
+        placed += fillTitlePage(*page, Titles, placed);
+        addPageTurns(*page, pageNumber);
+        Menus->Add(QStringLiteral("titleselect_") + number(pageNumber), page);
+    } while (placed < Titles.Count());
+    page->Objects.Remove(QStringLiteral("buttonNext"));
+    page->Buttons.Remove(QStringLiteral("buttonNext"));
 
     for (const auto& entry : Menus->entries()) {
         const auto m = entry.second.objectAs<clsMenu>();
@@ -384,8 +399,7 @@ void clsProject::renderMenus(clsMenuTemplate& Template)
 {
     const auto render = [&](const Dictionary& menus, const QString& kind) {
         for (const auto& [key, value] : menus.entries()) {
-            if (debugLog)
-                debugLog->addLog(clsDebug::MENU, QStringLiteral("Starting rendering of ") + kind + QStringLiteral(" menu ") + key);
+            debugLine(clsDebug::MENU, QStringLiteral("Starting rendering of ") + kind + QStringLiteral(" menu ") + key);
             value.objectAs<clsMenu>()->Render(Template);
         }
     };

@@ -28,12 +28,6 @@ enum ParserState : int32_t {
 
 const QString lineBreak = QStringLiteral("\r\n");
 
-void subtitleLog(const QString& message)
-{
-    if (debugLog)
-        debugLog->addLog(clsDebug::SUBTITLE, message);
-}
-
 // The run time's reading of a whole number (halves to the even one), when it fits in 32 bits.
 std::optional<int32_t> wholeNumber(const QString& text)
 {
@@ -76,14 +70,14 @@ bool probeFile(const QString& fileName, Wanted isWanted, Format isFormat)
 
 void clsSubFile::convertToFPS(float newFPS)
 {
-    subtitleLog(QStringLiteral("Converting subtitle FPS from ") + localNumberText(FPS_) + QStringLiteral(" to ") +
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Converting subtitle FPS from ") + localNumberText(FPS_) + QStringLiteral(" to ") +
                 localNumberText(newFPS));
     if (FPS_ == 0)
         throw runTimeError(vbErrors::divisionByZero);
     const float factor = newFPS / FPS_;
     for (clsSubBlock& block : blocks_) {
-        block.startFrame = CLng(Variant(static_cast<double>(factor) * block.startFrame));
-        block.endFrame = CLng(Variant(static_cast<double>(factor) * block.endFrame));
+        block.startFrame = toLong(static_cast<double>(factor) * block.startFrame);
+        block.endFrame = toLong(static_cast<double>(factor) * block.endFrame);
     }
     FPS_ = newFPS;
 }
@@ -92,7 +86,7 @@ void clsSubFile::convertFramesToTime()
 {
     if (!frameBased_)
         return;
-    subtitleLog(QStringLiteral("Converting frame numbers to timestamps"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Converting frame numbers to timestamps"));
     if (FPS_ == 0)
         throw runTimeError(vbErrors::divisionByZero);
     for (clsSubBlock& block : blocks_) {
@@ -113,7 +107,7 @@ int32_t clsSubFile::fixOverlaps(bool fixTimes)
         }
         previousEnd = block.endTime;
     }
-    subtitleLog(QStringLiteral("Found %1 timestamp overlaps. Fixing enabled: %2")
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Found %1 timestamp overlaps. Fixing enabled: %2")
                     .arg(count)
                     .arg(Variant(fixTimes).toText()));
     return count;
@@ -129,7 +123,7 @@ int32_t clsSubFile::fixShorts(bool fixTimes)
                 block.endTime = static_cast<float>(block.startTime + 0.01);
         }
     }
-    subtitleLog(QStringLiteral("Found %1 short timestamps. Fixing enabled: %2")
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Found %1 short timestamps. Fixing enabled: %2")
                     .arg(count)
                     .arg(Variant(fixTimes).toText()));
     return count;
@@ -157,11 +151,11 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
         {subtitleFormatName::SubViewer, false, &clsSubFile::isSubViewer, &clsSubFile::parseSubViewerLine},
     };
 
-    subtitleLog(QStringLiteral("Loading subtitle from ") + fileName);
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Loading subtitle from ") + fileName);
     closeFile();
     const QString unreadable = modUtil::unreadableFileReason(fileName);
     if (!unreadable.isEmpty()) {
-        subtitleLog(unreadable);
+        debugLine(clsDebug::SUBTITLE, unreadable);
         frmDialog::Display(unreadable, 33);
         return false;
     }
@@ -176,7 +170,7 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
         return false;
     fileFormat_ = found->name;
     frameBased_ = found->frameBased;
-    subtitleLog(QStringLiteral("Format is ") + fileFormat_);
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Format is ") + fileFormat_);
 
     clsTextFile file;
     if (!file.fileOpen(fileName, codePage))
@@ -204,7 +198,7 @@ void clsSubFile::closeFile()
 
 void clsSubFile::wrapLongLines(int maxLen)
 {
-    subtitleLog(QStringLiteral("Attempting to fix long subtitle line lengths"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Attempting to fix long subtitle line lengths"));
     for (clsSubBlock& block : blocks_) {
         QString text = block.Text;
         text.remove(u'\n');
@@ -227,7 +221,7 @@ void clsSubFile::wrapLongLines(int maxLen)
 
 void clsSubFile::stripTags()
 {
-    subtitleLog(QStringLiteral("Stripping tags from subtitle"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Stripping tags from subtitle"));
     for (clsSubBlock& block : blocks_) {
         block.stripHTML();
         block.stripRTF();
@@ -237,6 +231,15 @@ void clsSubFile::stripTags()
 void clsSubFile::addBlock()
 {
     blocks_.emplace_back();
+}
+
+bool clsSubFile::addTimedBlock(const QString& start, const QString& end)
+{
+    addBlock();
+    clsSubBlock& block = blocks_.back();
+    block.startTime = parseTimestamp(start);
+    block.endTime = parseTimestamp(end);
+    return block.startTime != -1 && block.endTime != -1;
 }
 
 void clsSubFile::appendLine(const QString& line)
@@ -251,11 +254,7 @@ void clsSubFile::appendLine(const QString& line)
 bool clsSubFile::parseSubViewerLine(const QString& line)
 {
     if (subViewerTimeLine().match(line).hasMatch()) {
-        addBlock();
-        clsSubBlock& block = blocks_.back();
-        block.startTime = parseTimestamp(line.mid(0, 11));
-        block.endTime = parseTimestamp(line.mid(12, 11));
-        if (block.startTime == -1 || block.endTime == -1)
+        if (!addTimedBlock(line.mid(0, 11), line.mid(12, 11)))
             return false;
         parserState_ = subViewerText;
     } else if (parserState_ == subViewerText) {
@@ -294,19 +293,18 @@ bool clsSubFile::parseMicroDVDLine(const QString& line)
 bool clsSubFile::parseSSALine(const QString& line)
 {
     if (line.left(10).toLower() == u"dialogue: ") {
-        addBlock();
         const QStringList fields = line.split(u',');
-        if (fields.size() < 10)
+        if (fields.size() < 10) {
+            // The dialogue's block is begun all the same, as one whose times cannot be read is.
+            addBlock();
             return false;
-        clsSubBlock& block = blocks_.back();
-        block.startTime = parseTimestamp(fields[1]);
-        block.endTime = parseTimestamp(fields[2]);
-        if (block.startTime == -1 || block.endTime == -1)
+        }
+        if (!addTimedBlock(fields[1], fields[2]))
             return false;
         qsizetype ninthComma = -1;
         for (int i = 0; i < 9; ++i)
             ninthComma = line.indexOf(u',', ninthComma + 1);
-        block.Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
+        blocks_.back().Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
         parserState_ = ssaDialogue;
     } else if (parserState_ == ssaDialogue) {
         // The line after a dialogue belongs to its text, whatever it holds, and starts a line of
@@ -323,12 +321,8 @@ bool clsSubFile::parseSubRipLine(const QString& line)
     case subRipNumber: {
         if (line.isEmpty())
             return true;
-        addBlock();
-        clsSubBlock& block = blocks_.back();
         // "00:00:01,500 --> 00:00:04,000", read at fixed columns.
-        block.startTime = parseTimestamp(line.mid(0, 12));
-        block.endTime = parseTimestamp(line.mid(17, 12));
-        if (block.startTime == -1 || block.endTime == -1)
+        if (!addTimedBlock(line.mid(0, 12), line.mid(17, 12)))
             return false;
         parserState_ = subRipText;
         return true;

@@ -50,6 +50,8 @@ private:
     void wrapLongLines(int maxLen);
     void stripTags();
     void addBlock();
+    // A new block from the texts of its two times; false when either is no time.
+    bool addTimedBlock(const QString& start, const QString& end);
     // Each parser takes one trimmed line and answers false when it makes the file unreadable.
     bool parseSubViewerLine(const QString& line);
     bool parseMicroDVDLine(const QString& line);

@@ -6,7 +6,7 @@ namespace modGDI {
 
 namespace {
 // The run time's 32-bit arithmetic: a result beyond 32 bits raises the overflow error.
-int32_t checkedLong(int64_t value) { return CLng(Variant(static_cast<double>(value))); }
+int32_t checkedLong(int64_t value) { return toLong(static_cast<double>(value)); }
 
 int32_t rgb(int32_t red, int32_t green, int32_t blue) { return red | (green << 8) | (blue << 16); }
 

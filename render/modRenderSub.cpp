@@ -33,18 +33,9 @@ namespace {
 // The indices of a subpicture's four colours.
 enum : int32_t { backIndex = 0, textIndex = 1, shadeIndex = 2, outlineIndex = 3, colorsUsed = 4 };
 
-void subLog(const QString& line)
-{
-    if (debugLog)
-        debugLog->addLog(clsDebug::SUBTITLE, line);
-}
-
 uint8_t* entry(int32_t index) { return &renderPalette[size_t(index) * modGDI::paletteEntrySize]; }
 
 int32_t paletteColor(int32_t index) { return modGDI::getPaletteColor(entry(index)); }
-
-// The run time's 32-bit arithmetic: a size beyond 32 bits raises the overflow error.
-int32_t toLong(double value) { return CLng(Variant(value)); }
 
 int32_t roundUpEven(int32_t value) { return toLong(double(value) + (value & 1)); }
 
@@ -140,12 +131,12 @@ bool simplifyRows(clsGDIImage& bitmap)
 {
     if (rowsFit(bitmap.hDC()))
         return true;
-    subLog(QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without edge shades"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without edge shades"));
     if (!bitmap.colorReplace(shadeIndex, textIndex))
         return false;
     if (rowsFit(bitmap.hDC()))
         return true;
-    subLog(QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without outline"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Subtitle bitmap too detailed for a subpicture, drawing it without outline"));
     return bitmap.colorReplace(outlineIndex, backIndex);
 }
 
@@ -157,11 +148,41 @@ int32_t inside(int64_t place, int32_t size, int32_t frame)
 
 int32_t centred(int32_t size, int32_t frame) { return toLong(nearest(frame / 2.0 - size / 2.0)); }
 
+// Where an alignment puts a bitmap on one axis: at the near margin (left, top), centred, or at the
+// far margin (right, bottom).
+enum class axisPlace { nearMargin, centre, farMargin };
+
+// The Alignment values in order: across and down.
+struct alignment {
+    axisPlace across;
+    axisPlace down;
+};
+constexpr alignment alignments[] = {
+    {axisPlace::nearMargin, axisPlace::nearMargin}, {axisPlace::centre, axisPlace::nearMargin},
+    {axisPlace::farMargin, axisPlace::nearMargin},  {axisPlace::nearMargin, axisPlace::centre},
+    {axisPlace::farMargin, axisPlace::centre},      {axisPlace::nearMargin, axisPlace::farMargin},
+    {axisPlace::centre, axisPlace::farMargin},      {axisPlace::farMargin, axisPlace::farMargin},
+};
+constexpr int32_t alignmentCount = int32_t(std::size(alignments));
+
+int32_t placeOnAxis(axisPlace place, int32_t nearMargin, int32_t farMargin, int32_t size, int32_t frame)
+{
+    switch (place) {
+    case axisPlace::nearMargin:
+        return inside(nearMargin, size, frame);
+    case axisPlace::centre:
+        return inside(centred(size, frame), size, frame);
+    case axisPlace::farMargin:
+        break;
+    }
+    return inside(int64_t(frame) - farMargin - size, size, frame);
+}
+
 } // namespace
 
 void initializeRender(const clsSubtitle& subtitle)
 {
-    subLog(QStringLiteral("Initializing subtitle render"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Initializing subtitle render"));
     renderSubtitle = &subtitle;
     renderFontName = subtitle.Font;
     renderFontSize = subtitle.fontSize;
@@ -234,50 +255,16 @@ std::unique_ptr<clsGDIImage> renderBlock(clsSubBlock& block, const clsTitle& tit
 
 int32_t getBlockX(const clsSubtitle& subtitle, int32_t imgWidth, int32_t frameWidth)
 {
-    int64_t x = 0;
-    switch (subtitle.Alignment) {
-    case 0:
-    case 3:
-    case 5:
-        x = subtitle.marginLeft;
-        break;
-    case 1:
-    case 6:
-        x = centred(imgWidth, frameWidth);
-        break;
-    case 2:
-    case 4:
-    case 7:
-        x = int64_t(frameWidth) - subtitle.marginRight - imgWidth;
-        break;
-    default:
+    if (subtitle.Alignment < 0 || subtitle.Alignment >= alignmentCount)
         return 0;
-    }
-    return inside(x, imgWidth, frameWidth);
+    return placeOnAxis(alignments[subtitle.Alignment].across, subtitle.marginLeft, subtitle.marginRight, imgWidth, frameWidth);
 }
 
 int32_t getBlockY(const clsSubtitle& subtitle, int32_t imgHeight, int32_t frameHeight)
 {
-    int64_t y = 0;
-    switch (subtitle.Alignment) {
-    case 0:
-    case 1:
-    case 2:
-        y = subtitle.marginTop;
-        break;
-    case 3:
-    case 4:
-        y = centred(imgHeight, frameHeight);
-        break;
-    case 5:
-    case 6:
-    case 7:
-        y = int64_t(frameHeight) - subtitle.marginBottom - imgHeight;
-        break;
-    default:
+    if (subtitle.Alignment < 0 || subtitle.Alignment >= alignmentCount)
         return 0;
-    }
-    return inside(y, imgHeight, frameHeight);
+    return placeOnAxis(alignments[subtitle.Alignment].down, subtitle.marginTop, subtitle.marginBottom, imgHeight, frameHeight);
 }
 
 int32_t getBlockWidth(const clsSubBlock& block) { return blockSize(block).width(); }
@@ -285,7 +272,7 @@ int32_t getBlockWidth(const clsSubBlock& block) { return blockSize(block).width(
 void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle& subtitle,
                    const QString& basePath, iProgressBar* progressBar)
 {
-    subLog(QStringLiteral("Rendering entire subtitle file"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendering entire subtitle file"));
     initializeRender(subtitle);
     if (progressBar)
         progressBar->setMax(float(subFile.blockCount()));
@@ -307,7 +294,7 @@ void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle
             throw clsError(91, QStringLiteral("renderSubFile"), entry + QStringLiteral(" could not be rendered."));
         if (linesLeftOut && mainLog)
             mainLog->Add(entry + QStringLiteral(" is taller than the picture; the lines beyond it are left out."), 0);
-        subLog(QStringLiteral("Rendered block ") + QString::number(i));
+        debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendered block ") + QString::number(i));
         if (progressBar)
             progressBar->setValue(float(i));
         QCoreApplication::processEvents();
@@ -318,7 +305,7 @@ void renderSubFile(clsSubFile& subFile, const clsTitle& title, const clsSubtitle
 void renderPreview(const clsSubtitle& subtitle, clsSubFile& subFile, const clsTitle& title, float scale,
                    clsGDIImage& pictureBox, const clsGDIImage* background)
 {
-    subLog(QStringLiteral("Rendering subtitle preview"));
+    debugLine(clsDebug::SUBTITLE, QStringLiteral("Rendering subtitle preview"));
     const int32_t frameH = frameHeight(title);
     initializeRender(subtitle);
     std::unique_ptr<clsGDIImage> bitmap;

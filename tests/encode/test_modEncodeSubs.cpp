@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace modMuxSubs;
+using namespace modSpumux;
 using namespace muxTestMedia;
 
 namespace {
@@ -76,32 +77,6 @@ TEST(SubtitleScript, quotesEveryWordAndRedirectsInTheFolder)
     EXPECT_EQ(lines[0], "cd '/d/it'\\''s'");
     EXPECT_EQ(lines[1], "VIDEO_FORMAT='NTSC' '/usr/bin/spumux' '-s' '1' '-m' 'dvd' '/d/it'\\''s/spumux_title2_sub1.xml' "
                         "< 'title2.mpg' 1> 'title2.temp' 2> 'spumux_title2_sub1.txt'");
-}
-
-TEST(SubtitleSummary, readsTheLastLineOnly)
-{
-    struct Case {
-        const char* messages;
-        bool found;
-        int added;
-        int skipped;
-    } cases[] = {
-        {"STAT: 0:00:00.200\rINFO: PNG had 3 colors\nINFO: 3 subtitles added, 0 subtitles skipped, stream: 32, offset: 0.54\n",
-         true, 3, 0},
-        {"ERR:  Too many colors in base picture\nINFO: 1 subtitles added, 1 subtitles skipped, stream: 33, offset: 0.54\n\n",
-         true, 1, 1},
-        {"INFO: 2 subtitles added, 0 subtitles skipped\nspumux: subgen.c:313: findmasterpal: Assertion failed.\n", false, 0, 0},
-        {"STAT: 0:00:01.360\rINFO: 2 subtitles added, 0 subtitles skipped, stream: 32, offset: 0.54", true, 2, 0},
-        {"", false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        const spumuxSummary s = readSpumuxSummary(QString::fromUtf8(c.messages));
-        EXPECT_EQ(s.found, c.found) << c.messages;
-        EXPECT_EQ(s.added, c.added) << c.messages;
-        EXPECT_EQ(s.skipped, c.skipped) << c.messages;
-    }
-    EXPECT_EQ(readSpumuxSummary("x\nINFO: 3 subtitles added, 0 subtitles skipped, stream: 32\n").line,
-              "INFO: 3 subtitles added, 0 subtitles skipped, stream: 32");
 }
 
 // The real spumux on pictures it takes, skips or aborts on; only good passes are judged added.
