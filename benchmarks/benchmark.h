@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 // The parts of the benchmark program; each prints its figures. folder is a fresh temporary folder.
@@ -8,9 +9,10 @@ namespace benchmark {
 
 void subtitles(const QString& folder);
 
-// Saves a project of one title of the clip, made into destination, as file; false (and a line on
-// stderr) when it cannot.
-bool saveProject(const QString& clip, const QString& destination, const QString& file, const QString& folder);
+// Saves a project of one title of the clip, made into destination, as file, its video at
+// videoBitrate kbit/s (0: fitted to the disc); false (and a line on stderr) when it cannot.
+bool saveProject(const QString& clip, const QString& destination, const QString& file, const QString& folder,
+                 int32_t videoBitrate);
 
 // Seconds since the stopwatch was made or last restarted.
 class stopwatch {

@@ -1,6 +1,6 @@
 // The benchmark program: speed figures of the program's heavy loops on this machine. Built in
 // Release by scripts/benchmark.sh; CTest does not run it. With "--save-project CLIP DESTINATION
-// FILE" it only saves the whole-run benchmark's project.
+// FILE [VIDEO_KBITS]" it only saves the whole-run benchmark's project.
 #include "benchmark.h"
 #include "core/modMain.h"
 #include <QCoreApplication>
@@ -17,8 +17,11 @@ int main(int argc, char** argv)
     tempPath = folder.path() + u'/';
     dataPath = tempPath; // the source reports go there, not into the current folder
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == QStringLiteral("--save-project"))
-        return benchmark::saveProject(args[2], args[3], args[4], folder.path() + u'/') ? 0 : 1;
+    if ((args.size() == 5 || args.size() == 6) && args[1] == QStringLiteral("--save-project"))
+        return benchmark::saveProject(args[2], args[3], args[4], folder.path() + u'/',
+                                      args.size() == 6 ? args[5].toInt() : 0)
+                   ? 0
+                   : 1;
     benchmark::subtitles(folder.path() + u'/');
     return 0;
 }

@@ -1,5 +1,5 @@
 // The whole-run benchmark's project: one title of a clip, saved as the main window saves it, for
-// scripts/benchmark.sh to start the program on.
+// scripts/benchmark.sh to start the program on; at the disc's fitted bitrate, or at a fixed one.
 #include "benchmark.h"
 #include "core/clsCPUDetect.h"
 #include "core/clsConfiguration.h"
@@ -12,7 +12,8 @@
 
 namespace benchmark {
 
-bool saveProject(const QString& clip, const QString& destination, const QString& file, const QString& folder)
+bool saveProject(const QString& clip, const QString& destination, const QString& file, const QString& folder,
+                 int32_t videoBitrate)
 {
     mainLog = std::make_unique<clsLog>();
     mainLog->Start(folder + QStringLiteral("vorlan.log"), false, false);
@@ -33,6 +34,10 @@ bool saveProject(const QString& clip, const QString& destination, const QString&
     // Normal priority, as the bare tools run.
     project->encodePriority = 1;
     project->destinationDir = destination;
+    if (videoBitrate > 0) {
+        project->targetBitrate = 8; // custom
+        project->customBitrate = videoBitrate;
+    }
     return project->Serialize(file);
 }
 

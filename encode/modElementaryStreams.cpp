@@ -1,8 +1,11 @@
 #include "encode/modElementaryStreams.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <functional>
+#include <map>
 
 namespace modElementaryStreams {
 
@@ -133,6 +136,33 @@ qint64 countPictures(const QString& path)
         return true;
     });
     return read ? pictures : -1;
+}
+
+namespace {
+
+// A file as it stands: its size and its modification time in milliseconds.
+std::pair<qint64, qint64> fileState(const QString& path)
+{
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+struct notedCount {
+    std::pair<qint64, qint64> state;
+    qint64 pictures = 0;
+};
+std::map<QString, notedCount> notedPictures;
+
+}
+
+void notePictures(const QString& path, qint64 pictures) { notedPictures[path] = {fileState(path), pictures}; }
+
+qint64 picturesOf(const QString& path)
+{
+    const auto noted = notedPictures.find(path);
+    if (noted != notedPictures.end() && QFileInfo(path).isFile() && noted->second.state == fileState(path))
+        return noted->second.pictures;
+    return countPictures(path);
 }
 
 bool endsWithSequenceEnd(const QString& path)

@@ -23,6 +23,12 @@ std::optional<videoHeader> readVideoHeader(const QString& path);
 
 // The number of pictures (picture start codes 00 00 01 00); -1 when the file cannot be read.
 qint64 countPictures(const QString& path);
+// Keeps the picture count that the encoder reported for the stream it has just written, with the
+// file's size and modification time, so the stream need not be read to count them.
+void notePictures(const QString& path, qint64 pictures);
+// The stream's picture count: the noted one while the file's size and time are still those it was
+// noted with, else counted (countPictures).
+qint64 picturesOf(const QString& path);
 
 // True when the file's last four bytes are the sequence end code 00 00 01 B7.
 bool endsWithSequenceEnd(const QString& path);

@@ -53,6 +53,14 @@ extern int32_t pulldownFrameCount;
 // The combined PSNR figure of the media encoder's last report; the video stage clears it before an
 // encode and logs it after.
 extern float lastPSNR;
+// The media encoder's final report, "frame= <pictures> ... Lsize= <size>kB": the pictures it wrote
+// and the size of its first output in kB (rounded), both -1 until a chunk holds such a report. The
+// video stage clears it before an encode.
+struct encoderReport {
+    qint64 pictures = -1;
+    qint64 sizeKB = -1;
+};
+extern encoderReport lastReport;
 // The size in MB of the title file the authoring tool works on, kept from call to call; 0 until
 // the tool has picked a title set.
 extern double vtsSizeMB;

@@ -248,7 +248,7 @@ void joinVideoSources()
         const int videos = title->Videos.Count();
         std::vector<qint64>& pictures = videoPartPictures[t];
         for (int v = 0; v < videos; ++v)
-            pictures.push_back(modElementaryStreams::countPictures(modStrings::videoFileName(t, v)));
+            pictures.push_back(modElementaryStreams::picturesOf(modStrings::videoFileName(t, v)));
         const QString first = modStrings::videoFileName(t, 0);
         for (int v = 1; v < videos; ++v) {
             logLine(QStringLiteral("Title ") + num(t) + QStringLiteral(", video ") + num(v), 3);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdlib>
 
 namespace modEncode {
 
@@ -169,6 +170,13 @@ void checkToolOutput(const QString& output, int exitStatus, const QString& toolL
         throw clsError(-1, source,
                        failed + QStringLiteral(" The tool ended with exit status ") + n(exitStatus) +
                            QStringLiteral("; see ") + QFileInfo(toolLog).fileName() + u'.');
+}
+
+qint64 reportedPictures(const encoderReport& report, qint64 streamBytes)
+{
+    if (report.pictures <= 0 || report.sizeKB < 0 || std::llabs(report.sizeKB * 1024 - streamBytes) > 512)
+        return -1;
+    return report.pictures;
 }
 
 void endVideoStream(const QString& fileName)

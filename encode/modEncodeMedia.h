@@ -1,4 +1,5 @@
 #pragma once
+#include "encode/modEncode.h"
 #include "model/clsSource.h"
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,10 @@ QStringList audioArguments(const audioLine& line);
 // aborted, for an exit status other than 0 (then with the status and the tool log's name).
 void checkToolOutput(const QString& output, int exitStatus, const QString& toolLog, const QString& source,
                      const QString& missing, const QString& failed);
+
+// The picture count of the encoder's final report when the size it reports is the stream's (which
+// it gives rounded to the kB), so the report is that of the whole stream; else -1.
+qint64 reportedPictures(const encoderReport& report, qint64 streamBytes);
 
 // Makes the MPEG-2 elementary stream end in one sequence end code, unless its last four bytes
 // already are one; the multiplexer drops the last picture of a stream without it.

@@ -5,6 +5,7 @@
 #include "encode/modEncodeWindows.h"
 #include "model/clsProject.h"
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -12,6 +13,7 @@ namespace modEncode {
 
 int32_t pulldownFrameCount = 0;
 float lastPSNR = 0;
+encoderReport lastReport;
 double vtsSizeMB = 0;
 
 namespace {
@@ -56,8 +58,39 @@ float encoderSeconds(const QString& figure)
     return seconds > 0 ? seconds : 0;
 }
 
+// The final report's picture count and size. Its "L" marks the figure after the quantiser: "Lsize="
+// or, with PSNR on, "LPSNR=" and then "size=". Read only where the chunk holds the report's line
+// whole from "frame=" to the size's "kB".
+void readFinalReport(const QString& text)
+{
+    qsizetype marker = text.lastIndexOf(QStringLiteral("Lsize="));
+    qsizetype size = marker + 1;
+    if (marker < 0) {
+        marker = text.lastIndexOf(QStringLiteral("LPSNR="));
+        size = marker < 0 ? -1 : text.indexOf(QStringLiteral(" size="), marker) + 1;
+    }
+    if (size <= 0)
+        return;
+    const qsizetype frame = text.lastIndexOf(QStringLiteral("frame="), marker);
+    qsizetype from = size + 5;
+    while (from < text.size() && text[from] == u' ')
+        ++from;
+    const qsizetype unit = text.indexOf(QStringLiteral("kB"), from);
+    const auto pictures = frame < 0 ? std::nullopt : figureAt(text, frame + 6);
+    const auto breaksLine = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    if (unit < 0 || !pictures || std::any_of(text.begin() + frame, text.begin() + unit, breaksLine))
+        return;
+    bool picturesRead = false;
+    bool sizeRead = false;
+    const qint64 n = pictures->toLongLong(&picturesRead);
+    const qint64 kB = text.mid(from, unit - from).toLongLong(&sizeRead);
+    if (picturesRead && sizeRead)
+        lastReport = {n, kB};
+}
+
 void readEncoderOutput(const QString& text)
 {
+    readFinalReport(text);
     iProgressBar& bar = frmProgress::prgBar();
     const qsizetype time = text.indexOf(QStringLiteral("time="));
     if (time >= 0) {

@@ -35,7 +35,7 @@ qint64 picturesBefore(int32_t t, int32_t v)
 {
     qint64 pictures = 0;
     for (int32_t before = 0; before < v; ++before) {
-        const qint64 count = modElementaryStreams::countPictures(modStrings::videoFileName(t, before));
+        const qint64 count = modElementaryStreams::picturesOf(modStrings::videoFileName(t, before));
         if (count < 0)
             throw runTimeError(vbErrors::pathFileAccess);
         pictures += count;
@@ -160,10 +160,13 @@ void encodeSource(int32_t t, int32_t v)
 
     encodeLog->Add(modPipes::commandText(QString(), args).trimmed(), 2);
     int status = -1;
+    lastReport = {};
     modPipes::runPiped(modPipes::toolPath(QStringLiteral("ffmpeg")), args, toolLog, 1, project->encodePriority,
                        QString(), {}, &status);
     checkToolOutput(O, status, toolLog, stageName, QStringLiteral("File was not encoded."),
                     QStringLiteral("Encoding error."));
+    // The joins and the pulldown of the next source take the count from here, not from the stream.
+    const qint64 pictures = reportedPictures(lastReport, QFileInfo(O).size());
     if (extracted)
         QFile::remove(extractedStream);
     if (abortRequested)
@@ -173,6 +176,8 @@ void encodeSource(int32_t t, int32_t v)
     if (pulldown)
         applyPulldown(O, t, v, line.targetFPS, duration);
     endVideoStream(O);
+    if (pictures > 0)
+        modElementaryStreams::notePictures(O, pictures);
 }
 
 } // namespace

@@ -1,30 +1,49 @@
 #!/bin/sh
 # Start-up time of the program with windows: 10 runs under Xvfb, each with fresh data and temporary
-# folders, from launch until the main window is viewable. Prints every run, the median and the worst.
-# Goal: a median below 0.3 s (a bare Qt window takes about 0.1 s here).
+# folders, from launch until the main window is viewable, and beside each one a bare Qt window
+# launched the same way (benchmarks/bareWindow), alternating. Prints every run, and the medians and
+# the worst of both. Goal: the program's median below 0.3 s. Built in Release in build-benchmark, as
+# scripts/benchmark.sh builds it, or in the build folder given.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
-cmake --build "$build" --target vorlan >/dev/null
+build=${1:-$here/build-benchmark}
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAN_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target vorlan vorlan_bare_window >/dev/null
 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
 build=$1
-times=""
-for run in 1 2 3 4 5 6 7 8 9 10; do
+# Seconds from the launch of the command to its window, whose line in the window tree matches $2,
+# being viewable; the program then ends.
+launch() {
     work=$(mktemp -d)
     mkdir -p "$work/data" "$work/temp"
     start=$(date +%s.%N)
-    XDG_DATA_HOME="$work/share" QT_QPA_PLATFORM=xcb "$build/vorlan" -datapath "$work/data/" -temppath "$work/temp/" >/dev/null 2>&1 &
+    XDG_DATA_HOME="$work/share" QT_QPA_PLATFORM=xcb "$1" -datapath "$work/data/" -temppath "$work/temp/" >/dev/null 2>&1 &
     pid=$!
-    until xwininfo -name "Vorlan - Unnamed project" 2>/dev/null | grep -q "IsViewable"; do
+    until id=$(xwininfo -root -tree 2>/dev/null | grep -E "$2" | awk "{ print \$1; exit }") && [ -n "$id" ] &&
+          xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; do
         sleep 0.005
-        if ! kill -0 $pid 2>/dev/null; then echo "run $run: the program ended early"; exit 1; fi
+        if ! kill -0 $pid 2>/dev/null; then echo "$2: the program ended early" >&2; exit 1; fi
     done
     end=$(date +%s.%N)
-    kill -TERM $pid; wait $pid || true
+    { kill -TERM $pid; wait $pid; } 2>/dev/null || true
     rm -rf "$work"
-    t=$(echo "$end - $start" | bc)
-    echo "run $run: $t s"
-    times="$times $t"
+    printf "%.3f" "$(echo "$end - $start" | bc)"
+}
+program="" bare=""
+for run in 1 2 3 4 5 6 7 8 9 10; do
+    # The main window is "Vorlan" until it is first activated, then "<application> - <project>".
+    p=$(launch "$build/vorlan" "^ *0x[0-9a-f]+ \"Vorlan( - Unnamed project)?\": \\(")
+    b=$(launch "$build/vorlan_bare_window" "^ *0x[0-9a-f]+ \"Bare Qt window\": \\(")
+    [ -n "$p" ] && [ -n "$b" ] || exit 1
+    echo "run $run: main window $p s, bare Qt window $b s"
+    program="$program $p" bare="$bare $b"
 done
-echo $times | tr " " "\n" | sort -n | awk "{ a[NR] = \$1 } END { printf \"median %.3f s, worst %.3f s (goal: median below 0.3 s)\n\", (a[5] + a[6]) / 2, a[NR] }"
+# The median and the worst of a list of seconds, and with a goal whether the median is below it.
+summary() {
+    echo $1 | tr " " "\n" | sort -n | awk -v goal="${2:-0}" "{ a[NR] = \$1 } END { m = (a[5] + a[6]) / 2;
+        printf \"median %.3f s, worst %.3f s\", m, a[NR];
+        if (goal > 0) printf \" (goal: median below %.1f s: %s)\", goal, m < goal ? \"met\" : \"NOT met\"; print \"\" }"
+}
+echo "main window:    $(summary "$program" 0.3)"
+echo "bare Qt window: $(summary "$bare")"
 ' sh "$build"

@@ -89,7 +89,8 @@ void Window::paintEvent(QPaintEvent*)
 
 void Window::fadeIn()
 {
-    for (int alpha = 0; alpha <= 255; alpha += fadeStep) {
+    // The fade is there for a person watching the program come up; an unattended run waits for no one.
+    for (int alpha = 0; !unattended && alpha <= 255; alpha += fadeStep) {
         setOpacity(alpha);
         QEventLoop hold;
         QTimer::singleShot(fadeHoldMs, &hold, &QEventLoop::quit);

@@ -124,19 +124,22 @@ void releaseClasses()
 // The windows that start-up loads once the project exists, in their loading order; each logs its
 // own loading line. Shut-down unloads them in the same order, after the splash and the message box
 // that start-up loaded on their own steps. The dialogs marked here stand over the main window: it
-// becomes their parent once it is loaded (last), so they go before it.
+// becomes their parent once it is loaded (last), so they go before it. An unattended run loads only
+// the windows marked as its own, those it shows or that its run calls: nobody is there to open the
+// others.
 struct programWindow {
     void (*load)();
     void (*unload)();
     QWidget* (*overMainWindow)();
+    bool unattendedToo = false;
 };
 const programWindow programWindows[] = {
-    {frmStatus::Load, frmStatus::Unload, nullptr},
+    {frmStatus::Load, frmStatus::Unload, nullptr, true},
     {frmWelcome::Load, frmWelcome::Unload, nullptr},
     {frmTetris::Load, frmTetris::Unload, nullptr},
     {frmSubtitle::Load, frmSubtitle::Unload, nullptr},
-    {frmProgress::Load, frmProgress::Unload, nullptr},
-    {frmEncodeError::Load, frmEncodeError::Unload, nullptr},
+    {frmProgress::Load, frmProgress::Unload, nullptr, true},
+    {frmEncodeError::Load, frmEncodeError::Unload, nullptr, true},
     {frmAbout::Load, frmAbout::Unload, nullptr},
     {frmProjectSettings::Load, frmProjectSettings::Unload, nullptr},
     {[] { frmSelectTrack::Load(); }, frmSelectTrack::Unload, [] { return static_cast<QWidget*>(frmSelectTrack::window.get()); }},
@@ -146,7 +149,7 @@ const programWindow programWindows[] = {
     {frmSubPreview::Load, frmSubPreview::Unload, nullptr},
     {frmMenuSettings::Load, frmMenuSettings::Unload, nullptr},
     {frmMenuPreview::Load, frmMenuPreview::Unload, nullptr},
-    {frmMain::Load, frmMain::Unload, nullptr},
+    {frmMain::Load, frmMain::Unload, nullptr, true},
 };
 
 } // namespace
@@ -154,10 +157,11 @@ const programWindow programWindows[] = {
 void loadForms()
 {
     for (const programWindow& form : programWindows)
-        form.load();
+        if (!unattended || form.unattendedToo)
+            form.load();
     // The dialogs stand over the main window and take no taskbar entry of their own.
     for (const programWindow& form : programWindows)
-        if (form.overMainWindow) {
+        if (form.overMainWindow && form.overMainWindow()) {
             QWidget* dialog = form.overMainWindow();
             dialog->setParent(frmMain::window.get(), dialog->windowFlags());
         }
@@ -454,8 +458,9 @@ void loadWindows()
 {
     loadForms();
     modUtil::applySystemFont();
-    frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
-                                                            : frmDialog::bannerPicture(false));
+    if (frmWelcome::window)
+        frmWelcome::window->imgTop->setPixmap(frmDialog::window ? frmDialog::window->imgTop->pixmap()
+                                                                : frmDialog::bannerPicture(false));
 }
 
 // The main window where the settings put it, the dialogs' last folder, the debug flags in the
@@ -468,7 +473,8 @@ void placeWindows()
     if (!QFileInfo(lastFolder).isDir())
         lastFolder = appPath;
     commonDialog->setLastFolder(lastFolder);
-    frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
+    if (frmAbout::window)
+        frmAbout::window->lblDebugFlags->setText(QString::number(debugLog->debugMode()));
     hideSplash();
 }
 

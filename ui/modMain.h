@@ -25,7 +25,8 @@ void shutDown(bool endProgram);
 // 0 after an orderly end, 1 after a start-up that could not go on.
 int exitCode();
 // Start-up's windows, loaded from one table in its order and parented as start-up does it (the
-// dialogs over the main window); the tests build them the same way. unloadForms lets them go in
+// dialogs over the main window); the tests build them the same way. An unattended run loads only
+// those it shows or calls: status, progress, encode error and main. unloadForms lets them go in
 // the same order after the splash and the message box, the dialogs before their owner.
 void loadForms();
 void unloadForms();

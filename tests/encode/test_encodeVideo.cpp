@@ -1,4 +1,7 @@
 #include "stageTestSupport.h"
+#include "encode/modElementaryStreams.h"
+#include "encode/modEncodeMedia.h"
+#include <QDateTime>
 #include <QRegularExpression>
 
 using namespace stageTest;
@@ -251,6 +254,73 @@ TEST_F(VideoStage, joinedFilmPartsKeepOneUnbrokenCadence)
     const auto flags = testSupport::pulldownFlags(destination(QStringLiteral("0.0.m2v")));
     EXPECT_EQ(flags.size(), 221);
     EXPECT_EQ(testSupport::fieldOrderBreaks(flags), QList<qsizetype>());
+}
+
+// The joins and the pulldown of a later source take each stream's picture count from the encoder's
+// final report; the stream is read for it only once it has changed since.
+TEST_F(VideoStage, theEncodersReportGivesThePictureCountUntilTheStreamChanges)
+{
+    const QStringList mpeg2{"-c:v", "mpeg2video", "-g", "12", "-bf", "0", "-f", "mpeg2video"};
+    const struct {
+        const char* name;
+        int32_t targetFormat;
+        int32_t copy;
+        QString source;
+    } cases[] = {
+        {"30 fps made 25", 0, 0, media(QStringLiteral("ntsc.mp4"), picture("320x240", "30", 3) + QStringList{"-c:v", "mpeg4"})},
+        {"film flagged for pulldown", 2, 0,
+         media(QStringLiteral("film.mp4"), picture("320x240", "24000/1001") + QStringList{"-c:v", "mpeg4"})},
+        {"an MPEG-2 stream copied", 0, 1, media(QStringLiteral("pal.m2v"), picture("720x576", "25", 1) + mpeg2)},
+    };
+    modEncode::installOutputParsers(); // as start-up does
+    project->halfRes = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project->Titles.Clear();
+        project->targetFormat = c.targetFormat;
+        project->MPEG2Copy = c.copy;
+        ASSERT_TRUE(addTitle(c.source));
+        ASSERT_EQ(failure([] { modEncode::encodeVideo(); }), QString());
+        const QString output = destination(QStringLiteral("0.0.m2v"));
+        const qint64 pictures = modElementaryStreams::countPictures(output);
+        EXPECT_GT(pictures, 24);
+        EXPECT_EQ(mplexPictures(output), pictures);
+
+        // The same size and time with other bytes: the count is still the report's.
+        const QDateTime written = QFileInfo(output).lastModified();
+        const qint64 size = QFileInfo(output).size();
+        QFile stream(output);
+        ASSERT_TRUE(stream.open(QIODevice::ReadWrite) && stream.write(QByteArray(size, '\0')) == size);
+        ASSERT_TRUE(stream.setFileTime(written, QFileDevice::FileModificationTime));
+        stream.close();
+        ASSERT_EQ(QFileInfo(output).size(), size);
+        EXPECT_EQ(modElementaryStreams::picturesOf(output), pictures);
+        // Written again, it is counted.
+        ASSERT_TRUE(stream.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stream.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime));
+        stream.close();
+        EXPECT_EQ(modElementaryStreams::picturesOf(output), 0);
+    }
+}
+
+TEST(reportedPictures, onlyAReportOfTheWholeStreamCounts)
+{
+    const struct {
+        modEncode::encoderReport report;
+        qint64 bytes;
+        qint64 pictures;
+    } cases[] = {
+        {{1000, 9848}, 9848 * 1024, 1000},
+        {{1000, 9848}, 9848 * 1024 + 512, 1000}, // the kB are rounded
+        {{1000, 9848}, 9848 * 1024 - 512, 1000},
+        {{1000, 9848}, 9848 * 1024 + 513, -1},
+        {{1000, 9848}, 9847 * 1024, -1},           // a stream cut short
+        {{1000, 9848}, 2 * 9848 * 1024, -1},       // another stream's report
+        {{}, 9848 * 1024, -1},                     // no report
+        {{0, 0}, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modEncode::reportedPictures(c.report, c.bytes), c.pictures) << c.report.pictures << " " << c.bytes;
 }
 
 TEST_F(VideoStage, aSourceGoneOrBrokenAfterTheAnalysisFailsTheStage)

@@ -55,6 +55,7 @@ struct parsedState {
     float psnr = 0;
     double vtsMB = 0;
     int16_t abort = 0;
+    qint64 reportPictures = -1, reportKB = -1; // the encoder's final report
     bool operator==(const parsedState&) const = default;
 };
 
@@ -63,6 +64,7 @@ struct shown {
     std::set<float> bars;
     std::set<QString> labelLines, statuses, subStatuses;
     std::set<float> psnrs;
+    std::set<std::pair<qint64, qint64>> reports;
 };
 
 class toolOutput : public ::testing::Test {
@@ -74,6 +76,7 @@ protected:
         modEncode::lastPSNR = 0;
         modEncode::vtsSizeMB = 0;
         modEncode::abortRequested = 0;
+        modEncode::lastReport = {};
         for (const QString& chunk : chunks) {
             parser(chunk);
             if (seen) {
@@ -83,10 +86,12 @@ protected:
                 seen->statuses.insert(fx.progress.status);
                 seen->subStatuses.insert(fx.progress.subStatus);
                 seen->psnrs.insert(modEncode::lastPSNR);
+                seen->reports.insert({modEncode::lastReport.pictures, modEncode::lastReport.sizeKB});
             }
         }
         return {fx.progress.bar.value, fx.progress.percent, fx.progress.status, fx.progress.subStatus,
-                modEncode::lastPSNR, modEncode::vtsSizeMB, modEncode::abortRequested};
+                modEncode::lastPSNR, modEncode::vtsSizeMB, modEncode::abortRequested,
+                modEncode::lastReport.pictures, modEncode::lastReport.sizeKB};
     }
 
     encodeFixture fx;
@@ -111,10 +116,11 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
 
     const recordedCase cases[] = {
         // 3 s at 25 fps: the bar counts tenths; the percentage is that of the update before.
-        {"ffmpeg_video_psnr.txt", modEncode::parseFfmpegOutput, 30, {29.6f, "83%\r\n25 FPS", "", "", 46.81f, 0, 0}},
-        {"ffmpeg_video_fast.txt", modEncode::parseFfmpegOutput, 400, {399.6f, "91%\r\n594 FPS", "", "", 0, 0, 0}},
+        // The final report's picture count and size: "LPSNR=" marks it where PSNR is on, else "Lsize=".
+        {"ffmpeg_video_psnr.txt", modEncode::parseFfmpegOutput, 30, {29.6f, "83%\r\n25 FPS", "", "", 46.81f, 0, 0, 75, 1575}},
+        {"ffmpeg_video_fast.txt", modEncode::parseFfmpegOutput, 400, {399.6f, "91%\r\n594 FPS", "", "", 0, 0, 0, 1000, 9848}},
         {"ffmpeg_audio.txt", modEncode::parseFfmpegOutput, 30, {30, "0%", "", "", 0, 0, 0}},
-        {"ffmpeg_copy.txt", modEncode::parseFfmpegOutput, 30, {30, "1%", "", "", 0, 0, 0}},
+        {"ffmpeg_copy.txt", modEncode::parseFfmpegOutput, 30, {30, "1%", "", "", 0, 0, 0, 75, 1575}},
         {"mkvextract.txt", modEncode::parsePercentOutput, 100, {100, "", "", "", 0, 0, 0}},
         {"dvdauthor.txt", modEncode::parseDvdauthorOutput, 100,
          {96, "", "Authoring title 1 of 1...", "Fixing", 0, titleMB, 0}},
@@ -134,6 +140,8 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
         EXPECT_FLOAT_EQ(whole.psnr, c.expected.psnr);
         EXPECT_DOUBLE_EQ(whole.vtsMB, c.expected.vtsMB);
         EXPECT_EQ(whole.abort, c.expected.abort);
+        EXPECT_EQ(whole.reportPictures, c.expected.reportPictures);
+        EXPECT_EQ(whole.reportKB, c.expected.reportKB);
         legit.bars.insert(0);
         legit.psnrs.insert(0);
         for (float bar : legit.bars)
@@ -169,6 +177,9 @@ TEST_F(toolOutput, recordedLogsEndWithTheirLastReportAndACutTokenIsNeverMisread)
                 ASSERT_TRUE(line.isEmpty() || legit.labelLines.count(line)) << line.toStdString() << " cut at " << k;
             for (float psnr : seen.psnrs)
                 ASSERT_TRUE(legit.psnrs.count(psnr)) << "PSNR " << psnr << " cut at " << k;
+            for (const auto& report : seen.reports)
+                ASSERT_TRUE(report.first == -1 || legit.reports.count(report))
+                    << "report " << report.first << ", " << report.second << " kB cut at " << k;
             for (const QString& status : seen.statuses)
                 ASSERT_TRUE(status.isEmpty() || legit.statuses.count(status)) << " cut at " << k;
             if (!insideAToken(k)) {
@@ -247,6 +258,37 @@ TEST_F(toolOutput, singleChunks)
         EXPECT_FLOAT_EQ(fx.progress.bar.value, c.bar);
         EXPECT_EQ(fx.progress.percent, QString::fromLatin1(c.label));
         EXPECT_FLOAT_EQ(modEncode::lastPSNR, c.psnr);
+    }
+}
+
+// A read from the pipe may hold several lines: the report's figures are taken only from one whole
+// report line, never from a line before it or the totals after it.
+TEST_F(toolOutput, theFinalReportIsReadOnlyFromItsOwnWholeLine)
+{
+    const struct {
+        const char* name;
+        const char* chunk;
+        qint64 pictures, kB;
+    } cases[] = {
+        {"a progress line, then the report", "frame=  915 fps=609 q=8.8 size=    8960kB time=00:00:36.52 bitrate=2009.9kbits/s\r"
+                                             "frame= 1000 fps=594 q=9.9 Lsize=    9848kB time=00:00:39.96 bitrate=2018.8kbits/s\n",
+         1000, 9848},
+        {"with PSNR", "frame=   75 fps= 25 q=4.7 LPSNR=Y:48.11 U:44.69 V:45.32 *:46.81 size=    1575kB time=00:00:02.96\n", 75, 1575},
+        {"a progress line's size is no report", "frame=  915 fps=609 q=8.8 size=    8960kB time=00:00:36.52", -1, -1},
+        {"the report's start cut off: the line before gives no count",
+         "frame=  915 fps=609 q=8.8 size=    8960kB time=00:00:36.52\r594 q=9.9 Lsize=    9848kB time=00:00:39.96", -1, -1},
+        {"the report cut before its size: the totals give none",
+         "frame=   75 fps= 25 q=4.7 LPSNR=Y:48.11 U:44.69 V:45.32 *:46.81\nvideo:1575kB audio:0kB", -1, -1},
+        {"a size cut by the chunk's end", "frame= 1000 fps=594 q=9.9 Lsize=    98", -1, -1},
+        {"a count cut by the chunk's start", "00 fps=594 q=9.9 Lsize=    9848kB time=00:00:39.96", -1, -1},
+        {"no figures", "frame= N/A fps=594 q=9.9 Lsize=N/AkB time=", -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modEncode::lastReport = {};
+        modEncode::parseFfmpegOutput(QString::fromLatin1(c.chunk));
+        EXPECT_EQ(modEncode::lastReport.pictures, c.pictures);
+        EXPECT_EQ(modEncode::lastReport.sizeKB, c.kB);
     }
 }
 

@@ -538,6 +538,12 @@ TEST(modMain, aProjectNamedOnTheCommandLineIsLoadedOrTheProgramEndsInOrder)
     const qsizetype loading = log.indexOf("Loading project from command line...\r\n");
     EXPECT_TRUE(loading > 0 && log.indexOf("Loading frmStatus...\r\n") > loading) << log.toStdString();
     EXPECT_FALSE(log.contains("Could not load project file."));
+    // Only the windows that the run shows or calls are loaded; nobody is there to open the others.
+    for (const char* used : {"frmStatus", "frmProgress", "frmEncodeError", "frmMain"})
+        EXPECT_TRUE(log.contains(QStringLiteral("Loading %1...\r\n").arg(used))) << used;
+    for (const char* unused : {"frmWelcome", "frmTetris", "frmSubtitle", "frmAbout", "frmProjectSettings", "frmSelectTrack",
+                               "frmTitle", "frmEditTrack", "frmAdvOptsVideo", "frmSubPreview", "frmMenuSettings", "frmMenuPreview"})
+        EXPECT_FALSE(log.contains(QStringLiteral("Loading %1...").arg(unused))) << unused;
 }
 
 TEST(modMain, aDamagedOrOutOfRangeProjectOnTheCommandLineEndsTheRunWithItsMessage)

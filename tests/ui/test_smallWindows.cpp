@@ -49,7 +49,7 @@ void click(QWidget* widget)
     QApplication::sendEvent(widget, &release);
 }
 
-TEST(frmSplash, fadesInFourteenSteps)
+TEST(frmSplash, fadesInFourteenStepsOrAtOnceInAnUnattendedRun)
 {
     frmSplash::Window splash;
     std::vector<int> opacities;
@@ -61,6 +61,12 @@ TEST(frmSplash, fadesInFourteenSteps)
     EXPECT_EQ(splash.size(), QSize(512, 256));
     EXPECT_TRUE(splash.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_FALSE(splash.lblVersion->text().isEmpty());
+
+    opacities.clear();
+    unattended = true;
+    splash.fadeIn();
+    unattended = false;
+    EXPECT_EQ(opacities, std::vector<int>{255});
 }
 
 class aboutWindow : public ::testing::Test {
