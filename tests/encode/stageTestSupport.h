@@ -120,6 +120,37 @@ private:
     QString savedDataPath_;
 };
 
+// The whole run, unattended, into a fresh folder: every stage but the disc image and burning, which
+// a run that wants neither skips; the budget and length come straight from the model. A custom
+// 3000 kbit/s on a 4480 MB disc, and after the last title the disc stops.
+class RoadTest : public StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        if (!langCodes)
+            langCodes = modUtil::loadDictionary(testSupport::programDir() + QStringLiteral("data/langcodes.txt"));
+        saved_ = modEncode::runRoutines();
+        modEncode::runRoutines().stages[7].routine = [] {};
+        modEncode::runRoutines().budget = [] { return project->calculateSizes(); };
+        modEncode::runRoutines().duration = [] { return project->Duration(); };
+        unattended = true;
+        project->targetBitrate = 8;
+        project->customBitrate = 3000;
+        project->customSize = 4480;
+        project->whenPlayed = 0;
+    }
+    void TearDown() override
+    {
+        unattended = false;
+        modEncode::runRoutines() = saved_;
+        StageTest::TearDown();
+    }
+
+private:
+    modEncode::encodeRoutines saved_;
+};
+
 // lavfi inputs: a test picture and a tone, of the given size, rate and length.
 inline QStringList picture(const QString& size, const QString& rate, double seconds = 2)
 {

@@ -22,33 +22,12 @@ using muxTestMedia::probe;
 
 int languageIndex(const QString& code) { return static_cast<int>(langCodes->Keys().indexOf(code)); }
 
-// Stage 8 (disc image and burning) is another issue's; a run that wants neither does nothing there.
-// The budget lines come straight from the model.
-void noDiscImage() {}
-
-class MainRoad : public stageTest::StageTest {
+class MainRoad : public stageTest::RoadTest {
 protected:
     void SetUp() override
     {
-        StageTest::SetUp();
-        if (!langCodes)
-            langCodes = modUtil::loadDictionary(testSupport::programDir() + "data/langcodes.txt");
-        saved_ = modEncode::runRoutines();
-        modEncode::runRoutines().stages[7].routine = noDiscImage;
-        modEncode::runRoutines().budget = [] { return project->calculateSizes(); };
-        modEncode::runRoutines().duration = [] { return project->Duration(); };
-        unattended = true;
+        RoadTest::SetUp();
         project->menuTemplateName = "None";
-        project->targetBitrate = 8;
-        project->customBitrate = 3000;
-        project->customSize = 4480;
-        project->whenPlayed = 0;
-    }
-    void TearDown() override
-    {
-        unattended = false;
-        modEncode::runRoutines() = saved_;
-        StageTest::TearDown();
     }
 
     // Saves the project and loads it into a fresh one, as an unattended run starts.
@@ -173,9 +152,6 @@ protected:
         title.Subtitles.Item(title.Subtitles.Count() - 1)->Language = language;
         title.Subtitles.Item(title.Subtitles.Count() - 1)->codePage = 65001;
     }
-
-private:
-    modEncode::encodeRoutines saved_;
 };
 
 const QStringList allHeaders{"Encoding video...",    "Combining video sources...", "Encoding audio...",

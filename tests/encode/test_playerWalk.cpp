@@ -25,32 +25,15 @@ const QString titlePage = testSupport::menuPlace("vmgm", 0, 2);
 QString audioMenu(int titleSet) { return testSupport::menuPlace("vtsm", titleSet, 1) + "entry 5 "; }
 QString subtitleMenu(int titleSet) { return testSupport::menuPlace("vtsm", titleSet, 2) + "entry 4 "; }
 
-class PlayerWalk : public stageTest::StageTest {
+class PlayerWalk : public stageTest::RoadTest {
 protected:
     void SetUp() override
     {
-        StageTest::SetUp();
-        if (!langCodes)
-            langCodes = modUtil::loadDictionary(testSupport::programDir() + "data/langcodes.txt");
-        saved_ = modEncode::runRoutines();
-        modEncode::runRoutines().stages[7].routine = [] {};
-        modEncode::runRoutines().budget = [] { return project->calculateSizes(); };
-        modEncode::runRoutines().duration = [] { return project->Duration(); };
-        unattended = true;
-        project->targetBitrate = 8;
-        project->customBitrate = 3000;
-        project->customSize = 4480;
-        project->whenPlayed = 0;
+        RoadTest::SetUp();
         project->loopPlayback = 0;
         project->keepFiles = 1;
         project->menuShowSubtitleFirst = 1;
         project->menuShowAudioFirst = 1;
-    }
-    void TearDown() override
-    {
-        unattended = false;
-        modEncode::runRoutines() = saved_;
-        StageTest::TearDown();
     }
 
     void addSubtitle(clsTitle& title, const QString& name, const QString& code)
@@ -208,9 +191,6 @@ protected:
         EXPECT_EQ(places[1], "refused menu");
         EXPECT_TRUE(places[2].startsWith("title 2 chapter 1 ")) << places[2].toStdString();
     }
-
-private:
-    modEncode::encodeRoutines saved_;
 };
 
 }
