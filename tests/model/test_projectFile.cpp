@@ -60,13 +60,19 @@ protected:
         project->overscanSize = 2.5f;
     }
 
+    // Unpacks a project file's members into the folder.
+    static void unpack(const QString& archive, const TempFolder& folder)
+    {
+        QProcess unzip;
+        unzip.start("7za", {"x", "-y", "-o" + folder.path(), archive});
+        unzip.waitForFinished(30000);
+    }
+
     // project.cfg of a project file.
     QString settingsOf(const QString& archive)
     {
         TempFolder out;
-        QProcess unzip;
-        unzip.start("7za", {"x", "-y", "-o" + out.path(), archive});
-        unzip.waitForFinished(30000);
+        unpack(archive, out);
         return QString::fromUtf8(readBytes(out.file("project.cfg")));
     }
 
@@ -173,9 +179,7 @@ TEST_F(ProjectFile, aDamagedOrForeignArchiveLeavesTheProjectAsItWas)
     ASSERT_TRUE(project->Serialize(saved));
     project->Modified = true;
     TempFolder parts;
-    QProcess unzip;
-    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
-    unzip.waitForFinished(30000);
+    unpack(saved, parts);
     const QString good = QString::fromUtf8(readBytes(parts.file("project.cfg")));
 
     const auto withSettings = [&](const QString& name, const QString& text) {
@@ -260,9 +264,7 @@ TEST_F(ProjectFile, anOlderFileIsLoadedOnlyWhenTheUserSaysSo)
     const QString saved = dir.file("saved.vlproj");
     ASSERT_TRUE(project->Serialize(saved));
     TempFolder parts;
-    QProcess unzip;
-    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
-    unzip.waitForFinished(30000);
+    unpack(saved, parts);
     const struct {
         const char* version;   // nullptr: no version.txt
         bool asked;
@@ -350,9 +352,7 @@ TEST_F(ProjectFile, missingFilesAndTooManyTitles)
 
     // 52 titles stored: 50 are read, with one message.
     TempFolder parts;
-    QProcess unzip;
-    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
-    unzip.waitForFinished(30000);
+    unpack(saved, parts);
     clsConfiguration store;
     store.LoadConfiguration(parts.file("project.cfg"));
     const auto titles = store.Root(true)->Item("Titles").dictionary();
@@ -413,9 +413,7 @@ TEST_F(ProjectFile, aRootSettingOutOfRangeTakesItsDefaultAndAnOutOfRangeRecordIs
     const QString saved = dir.file("saved.vlproj");
     ASSERT_TRUE(project->Serialize(saved));
     TempFolder parts;
-    QProcess unzip;
-    unzip.start("7za", {"x", "-y", "-o" + parts.path(), saved});
-    unzip.waitForFinished(30000);
+    unpack(saved, parts);
     clsConfiguration store;
     store.LoadConfiguration(parts.file("project.cfg"));
     const auto root = store.Root(true);
