@@ -32,16 +32,18 @@ TempFolder::TempFolder()
         throw std::runtime_error("cannot make a temporary folder");
 }
 
-ProgramFolders::ProgramFolders() : savedAppPath_(appPath), savedTempPath_(tempPath)
+ProgramFolders::ProgramFolders() : savedAppPath_(appPath), savedTempPath_(tempPath), savedDataPath_(dataPath)
 {
     appPath = programDir();
     tempPath = temp_.path();
+    dataPath = data_.path();
 }
 
 ProgramFolders::~ProgramFolders()
 {
     appPath = savedAppPath_;
     tempPath = savedTempPath_;
+    dataPath = savedDataPath_;
 }
 
 QString cachedFolder(const QString& key, const std::function<bool(const QString& folder)>& make)

@@ -24,8 +24,9 @@ private:
     QTemporaryDir dir_;
 };
 
-// While it lives, appPath is the build's program folder and tempPath a fresh folder of its own;
-// afterwards both are as they were.
+// While it lives, appPath is the build's program folder, and tempPath and dataPath are fresh
+// folders of their own (so that test programs running side by side never share a file);
+// afterwards all three are as they were.
 class ProgramFolders {
 public:
     ProgramFolders();
@@ -34,8 +35,10 @@ public:
 
 private:
     TempFolder temp_;
+    TempFolder data_;
     QString savedAppPath_;
     QString savedTempPath_;
+    QString savedDataPath_;
 };
 
 // A folder of generated files (media made with ffmpeg's lavfi sources) that is made once per build
