@@ -32,12 +32,17 @@ bool clsAudioTrack::unSerialize(const std::shared_ptr<Dictionary>& myDict)
 {
     Language = CLng(myDict->Item(QStringLiteral("Language")));
     ignoreDelay = CByte(myDict->Item(QStringLiteral("ignoreDelay")));
+    lostParts_.clear();
+    int32_t position = 0;
     for (const auto& [key, value] : myDict->entries()) {
         if (!key.startsWith(QStringLiteral("Audio")))
             continue;
+        ++position;
         auto part = std::make_shared<clsAudio>();
         if (part->unSerialize(modModel::recordOf(value)))
             Sources.Add(part);
+        else
+            lostParts_ << position;
     }
     return Sources.Count() > 0;
 }

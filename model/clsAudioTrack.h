@@ -2,6 +2,7 @@
 #include "core/Dictionary.h"
 #include "core/clsObjectArray.h"
 #include "model/clsAudio.h"
+#include <QList>
 #include <cstdint>
 #include <memory>
 
@@ -20,9 +21,11 @@ public:
     float Duration() const;
     // "Language", "ignoreDelay", then "Audio0", "Audio1"... with each part's record.
     std::shared_ptr<Dictionary> Serialize() const;
-    // Restores the track; the parts that cannot be restored are left out. False when no part was
-    // restored: the track is then of no use.
+    // Restores the track; the parts that cannot be restored are left out (lostParts() names them).
+    // False when no part was restored: the track is then of no use.
     bool unSerialize(const std::shared_ptr<Dictionary>& myDict);
+    // The 1-based positions of the stored parts that the last unSerialize left out.
+    const QList<int32_t>& lostParts() const { return lostParts_; }
     // DVD-Video's highest AC-3 rate, kbit/s.
     static constexpr int32_t maxBitrate = 448;
 
@@ -43,4 +46,6 @@ public:
 private:
     // AC-3 at 48 kHz with the track's channels and the volume unchanged: copied, unless too fast.
     bool fitsAsItIs(const Dictionary& streamInfo) const;
+
+    QList<int32_t> lostParts_;
 };

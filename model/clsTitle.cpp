@@ -4,6 +4,7 @@
 #include "model/clsProject.h"
 #include "model/modModel.h"
 #include "model/modSettings.h"
+#include <functional>
 
 namespace {
 
@@ -33,19 +34,24 @@ std::shared_ptr<Dictionary> blockOf(const QString& key, int32_t count, const aut
     return block;
 }
 
-// Each record of a nested block restored into a new T, appended to list when it restores. The
-// 1-based positions of the records that did not restore.
-template <class T> QList<int32_t> readBlock(const Variant& block, clsObjectArray<T>& list)
+// Each record of a nested block restored into a new T, appended to list when it restores; restored
+// is told each such item with its 1-based position. The positions of the records that did not restore.
+template <class T>
+QList<int32_t> readBlock(const Variant& block, clsObjectArray<T>& list,
+                         const std::function<void(int32_t, const T&)>& restored = {})
 {
     QList<int32_t> dropped;
     int32_t position = 0;
     for (const auto& entry : modModel::entriesOf(block)) {
         ++position;
         auto item = std::make_shared<T>();
-        if (item->unSerialize(modModel::recordOf(entry.second)))
+        if (item->unSerialize(modModel::recordOf(entry.second))) {
             list.Add(item);
-        else
+            if (restored)
+                restored(position, *item);
+        } else {
             dropped << position;
+        }
     }
     return dropped;
 }
@@ -113,13 +119,21 @@ bool clsTitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
     copyTS = CByte(item("copyTS"));
     // Stored as it is: the thumbnail comes with the project file.
     thumbTime_ = CLng(item("thumbTimeIndex"));
-    readBlock(item("Videos"), Videos);
+    const QList<int32_t> lostVideos = readBlock(item("Videos"), Videos);
     if (Videos.Count() == 0)
         return false;
-    // A track whose sources are all gone says so; a subtitle says so itself.
-    for (const int32_t track : readBlock(item("audioTracks"), audioTracks))
-        project->dropItem(QStringLiteral("Audio track ") + QString::number(track) + QStringLiteral(" of title \"") + Name +
-                          QStringLiteral("\" could not be added."));
+    // Whatever is left out of a title that stays says so: a title that plays shorter than it was
+    // saved is no disc to make unattended. A subtitle says so itself.
+    const QString ofTitle = QStringLiteral(" of title \"") + Name + QStringLiteral("\" could not be added.");
+    for (const int32_t part : lostVideos)
+        project->dropItem(QStringLiteral("Video part ") + QString::number(part) + ofTitle);
+    const auto tellLostParts = [&](int32_t track, const clsAudioTrack& restored) {
+        for (const int32_t part : restored.lostParts())
+            project->dropItem(QStringLiteral("Part ") + QString::number(part) + QStringLiteral(" of audio track ") +
+                              QString::number(track) + ofTitle);
+    };
+    for (const int32_t track : readBlock<clsAudioTrack>(item("audioTracks"), audioTracks, tellLostParts))
+        project->dropItem(QStringLiteral("Audio track ") + QString::number(track) + ofTitle);
     readBlock(item("Subtitles"), Subtitles);
     return true;
 }

@@ -336,8 +336,9 @@ void clsProject::loadTitles(const Variant& block)
 {
     int32_t i = 0;
     for (const auto& entry : modModel::entriesOf(block)) {
+        // The titles past the limit are left out: recorded as such, with the one message.
         if (Titles.Count() == maxTitles) {
-            frmDialog::Display(QStringLiteral("Maximum number of titles reached."), 33);
+            dropItem(QStringLiteral("Maximum number of titles reached."));
             break;
         }
         auto title = std::make_shared<clsTitle>();

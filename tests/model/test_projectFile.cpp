@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <algorithm>
 #include <functional>
 
 using namespace modelTest;
@@ -293,14 +294,21 @@ TEST_F(ProjectFile, anOlderFileIsLoadedOnlyWhenTheUserSaysSo)
     }
 }
 
-// Every title, audio track and subtitle that the file names but the load leaves out has its
-// message and its line in droppedItems: a missing file, and one that is no regular file.
+// Every title, video part, audio track, part of a track and subtitle that the file names but the
+// load leaves out has its message and its line in droppedItems: a missing file, and one that is no
+// regular file.
 TEST_F(ProjectFile, eachItemLeftOutIsShownAndRecorded)
 {
     buildProject();
     const QString sound = dir.file("sound.mkv");
     QFile::copy(media("small.mkv"), sound);
-    ASSERT_TRUE(project->Titles.Item(0)->addTrack(project->getSource(sound), 1));
+    const auto first = project->Titles.Item(0);
+    ASSERT_TRUE(first->addTrack(project->getSource(sound), 1));
+    // A second part of the first title's picture and of its first track, from one file.
+    const QString part = dir.file("part two.mkv");
+    QFile::copy(media("small.mkv"), part);
+    ASSERT_TRUE(first->addVideo(project->getSource(part), 0));
+    ASSERT_TRUE(first->audioTracks.Item(0)->addSource(project->getSource(part), 1));
     const QString saved = dir.file("saved.vlproj");
     ASSERT_TRUE(project->Serialize(saved));
 
@@ -316,15 +324,25 @@ TEST_F(ProjectFile, eachItemLeftOutIsShownAndRecorded)
     // A time of its own, as a folder made later has: it is still dropped as gone, not analysed.
     ASSERT_EQ(QProcess::execute(QStringLiteral("touch"), {"-m", "-d", "2001-02-03 04:05:06", sound}), 0);
     QFile::remove(subtitle);
+    QFile::remove(part);
     messages.clear();
     ASSERT_TRUE(project->unSerialize(saved));
-    const QStringList dropped{"Audio track 2 of title \"First; \"one\"\" could not be added.",
+    const QStringList dropped{"Video part 2 of title \"First; \"one\"\" could not be added.",
+                              "Part 2 of audio track 1 of title \"First; \"one\"\" could not be added.",
+                              "Audio track 2 of title \"First; \"one\"\" could not be added.",
                               "Unable to find the subtitle file " + subtitle + ".", "Title 2 could not be added."};
     EXPECT_EQ(project->droppedItems, dropped);
     const QString gone = " could not be found. Any related video or audio items will not be added to the project.";
-    EXPECT_EQ(messages, QStringList({"The file " + other + gone, "The file " + sound + gone}) + dropped)
-        << messages.join(u'\n').toStdString();
+    QStringList files{"The file " + other + gone, "The file " + part + gone, "The file " + sound + gone};
+    // The cache's order, which is no order a person sees.
+    std::sort(files.begin(), files.end());
+    QStringList shownFiles = messages.mid(0, 3);
+    std::sort(shownFiles.begin(), shownFiles.end());
+    EXPECT_EQ(shownFiles, files);
+    EXPECT_EQ(messages.mid(3), dropped) << messages.join(u'\n').toStdString();
     EXPECT_EQ(project->Titles.Count(), 1);
+    EXPECT_EQ(project->Titles.Item(0)->Videos.Count(), 1);
+    EXPECT_EQ(project->Titles.Item(0)->audioTracks.Item(0)->Sources.Count(), 1);
     EXPECT_EQ(project->Titles.Item(0)->audioTracks.Count(), 1);
     EXPECT_EQ(project->Titles.Item(0)->Subtitles.Count(), 0);
     QFile::rename(other + ".gone", other);
@@ -367,6 +385,7 @@ TEST_F(ProjectFile, missingFilesAndTooManyTitles)
     ASSERT_TRUE(project->unSerialize(archiveOf(parts.path(), dir.file("many.vlproj"), {"*"})));
     EXPECT_EQ(project->Titles.Count(), 50);
     EXPECT_EQ(messages, QStringList{"Maximum number of titles reached."});
+    EXPECT_EQ(project->droppedItems, QStringList{"Maximum number of titles reached."});
     EXPECT_FALSE(project->Titles.Item(0)->Videos.Item(0)->Thumbnail());
 }
 
