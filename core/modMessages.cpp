@@ -16,11 +16,15 @@ int Display(const QString& message, int flags, bool notAgain)
     if (installedBox && !unattended)
         return installedBox->Display(message, flags, notAgain);
     const QString line = QStringLiteral("Message: ") + message;
-    // A log that could not be started (its file name stays empty) would swallow the line.
-    if (mainLog && !mainLog->fileName().isEmpty())
+    // A log that could not be started (its file name stays empty) would swallow the line; and
+    // whoever started an unattended run reads its messages where it was started.
+    const bool logged = mainLog && !mainLog->fileName().isEmpty();
+    if (logged)
         mainLog->Add(line, 0);
-    else
+    if (!logged || unattended) {
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     return defaultAnswer(flags);
 }
 

@@ -594,5 +594,11 @@ TEST(modMain, aDamagedOrOutOfRangeProjectOnTheCommandLineEndsTheRunWithItsMessag
         const QString log = logText(data.file("vorlan.log"));
         EXPECT_TRUE(log.contains(c.message)) << log.toStdString();
         EXPECT_TRUE(log.endsWith("Bye-bye.\r\n")) << log.toStdString();
+        // Whoever started the run reads each of its messages where they started it.
+        for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+            if (const qsizetype at = line.indexOf("Message: "); at >= 0) {
+                EXPECT_TRUE(run.errors.contains(line.mid(at) + u'\n')) << line.toStdString() << run.errors.toStdString();
+            }
+        }
     }
 }
