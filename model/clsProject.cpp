@@ -52,6 +52,7 @@ void clsProject::Reset()
                 this->*field = modSettings::read<T>(QString::fromUtf16(s.settingKey), s.defaultValue, s.range);
             },
             s.field);
+    settleBitrateChoice(*this, projectSettingKey(&clsProject::targetBitrate));
     Modified = false;
     fileName.clear();
 }

@@ -13,11 +13,13 @@
 class QDir;
 class clsMenuTemplate;
 
-// The values the project settings window allows for the bounded settings (list positions and the
-// disc size); a stored value outside them gives the default.
+// The values the project settings window allows for the bounded settings (list positions, the disc
+// size, the bitrate, the volume); a stored value outside them gives the default. The custom bitrate
+// also keeps 0, the value of a project that never chose one; the thread count 0 lets the encoders choose.
 namespace settingRanges {
 inline constexpr settingRange targetSize{0, 8}, customSize{1, 2097151}, encodePriority{0, 3}, targetFormat{0, 3},
-    encodeProfile{0, 3}, targetBitrate{0, 8}, channelCount{0, 3}, audioBitRate{0, 5}, whenPlayed{0, 4}, dcPrecision{8, 11};
+    encodeProfile{0, 3}, targetBitrate{0, 8}, channelCount{0, 3}, audioBitRate{0, 5}, whenPlayed{0, 4}, dcPrecision{8, 11},
+    customBitrate{0, 100000}, volumeMod{1, 500}, threadCount{0, 1024};
 }
 
 // The open project: its settings, its titles in disc order, the menus of its menu system and the
@@ -183,3 +185,7 @@ struct projectSetting {
 QList<projectSetting> projectSettings();
 // The settings-file key of a field's setting.
 QString projectSettingKey(const modModel::fieldOf<clsProject>& field);
+// A bitrate choice other than automatic encodes at the custom bitrate, which must then be one the
+// window allows (above 0): without one the choice is automatic, and the main log names the setting
+// (by the key given, of the settings file or of project.cfg).
+void settleBitrateChoice(clsProject& p, const QString& key);

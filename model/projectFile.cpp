@@ -57,6 +57,7 @@ void readSettings(clsProject& p, const std::shared_ptr<Dictionary>& root)
             },
             s.field);
     }
+    settleBitrateChoice(p, QStringLiteral("targetBitrate"));
 }
 
 // A stored source record holds what an analysis gives: a Duration above 0, and for each video

@@ -1,6 +1,7 @@
 #include "core/modDefinitions.h"
 #include "core/modMain.h"
 #include "model/clsProject.h"
+#include "model/modSettings.h"
 
 QList<projectSetting> projectSettings()
 {
@@ -11,16 +12,16 @@ QList<projectSetting> projectSettings()
         {u"targetSize", u"targetSize", &P::targetSize, int32_t(4), targetSize, true},
         {u"customSize", u"customSize", &P::customSize, int32_t(4489), customSize},
         {u"encodePriority", u"encodePriority", &P::encodePriority, int32_t(2), encodePriority},
-        {u"threadCount", u"threadCount", &P::threadCount, defaultThreadCount},
+        {u"threadCount", u"threadCount", &P::threadCount, defaultThreadCount, threadCount},
         {u"keepFiles", u"keepFiles", &P::keepFiles, uint8_t(0)},
         {u"AudioEncodeOnly", u"AudioEncodeOnly", &P::AudioEncodeOnly, uint8_t(0)},
         {u"WideMenu", u"WideMenu", &P::WideMenu, uint8_t(0)},
         {u"targetFormat", u"targetFormat", &P::targetFormat, defaultTargetFormat, targetFormat},
         {u"encodingProfile", u"encodeProfile", &P::encodeProfile, int32_t(2), encodeProfile},
         {u"targetBitRate", u"targetBitrate", &P::targetBitrate, int32_t(0), targetBitrate},
-        {u"customBitRate", u"customBitrate", &P::customBitrate, int32_t(0)},
+        {u"customBitRate", u"customBitrate", &P::customBitrate, int32_t(0), customBitrate},
         {u"allowPulldown", u"allowPulldown", &P::Pulldown, uint8_t(0)},
-        {u"volumeMod", u"volumeMod", &P::volumeMod, int32_t(100)},
+        {u"volumeMod", u"volumeMod", &P::volumeMod, int32_t(100), volumeMod},
         {u"channelCount", u"channelCount", &P::channelCount, int32_t(0), channelCount},
         {u"audioBitRate", u"audioBitrate", &P::audioBitRate, int32_t(0), audioBitRate},
         {u"loopPlayback", u"loopPlayback", &P::loopPlayback, uint8_t(1)},
@@ -56,4 +57,12 @@ QString projectSettingKey(const modModel::fieldOf<clsProject>& field)
         if (s.field == field)
             return QString::fromUtf16(s.settingKey);
     return {};
+}
+
+void settleBitrateChoice(clsProject& p, const QString& key)
+{
+    if (p.targetBitrate == 0 || p.customBitrate > 0)
+        return;
+    modSettings::logInvalid(key);
+    p.targetBitrate = 0;
 }

@@ -30,7 +30,7 @@ constexpr int32_t presetSizes[] = {650, 700, 800, 4470, 8095, 4360, 1380, 2530};
 constexpr int bitrateCustom = 8;
 // What the encode can use: a disc of at least 1 MB whose KiB still fit 32 bits, and a bitrate
 // that the budget can multiply by durations.
-constexpr int32_t maxCustomSize = settingRanges::customSize.highest, maxCustomBitrate = 100000;
+constexpr int32_t maxCustomSize = settingRanges::customSize.highest, maxCustomBitrate = settingRanges::customBitrate.highest;
 
 QComboBox* comboBox(QWidget* page, const QStringList& entries, int x, int y, int width)
 {

@@ -456,6 +456,11 @@ TEST_F(ProjectFile, aRootSettingOutOfRangeTakesItsDefaultAndAnOutOfRangeRecordIs
         {"channelCount", 4, [] { return project->channelCount; }, 0},
         {"audioBitrate", 6, [] { return project->audioBitRate; }, 0},
         {"whenPlayed", 5, [] { return project->whenPlayed; }, 0},
+        {"volumeMod", 2000000000, [] { return project->volumeMod; }, 100},
+        {"volumeMod", 0, [] { return project->volumeMod; }, 100},
+        {"customBitrate", 900000, [] { return project->customBitrate; }, 0},
+        {"customBitrate", -100, [] { return project->customBitrate; }, 0},
+        {"threadCount", -3, [] { return project->threadCount; }, defaultThreadCount},
     };
     for (const auto& c : cases) {
         clsConfiguration one;
@@ -466,6 +471,17 @@ TEST_F(ProjectFile, aRootSettingOutOfRangeTakesItsDefaultAndAnOutOfRangeRecordIs
         ASSERT_TRUE(project->unSerialize(archive)) << c.key << ' ' << c.stored;
         EXPECT_EQ(c.field(), c.expected) << c.key << ' ' << c.stored;
         EXPECT_EQ(logLines().last(), "    Setting " + QString::fromLatin1(c.key) + " is invalid; the default is used.") << c.key;
+    }
+    // A custom bitrate choice without a custom bitrate: the choice is automatic.
+    {
+        clsConfiguration one;
+        one.LoadText(store.Text("\r\n", true));
+        one.Root(true)->setItem("targetBitrate", int32_t(8));
+        one.Root(true)->setItem("customBitrate", int32_t(0));
+        one.SaveConfiguration(parts.file("project.cfg"), "\r\n", true);
+        ASSERT_TRUE(project->unSerialize(archiveOf(parts.path(), dir.file("custom0.vlproj"), {"*"})));
+        EXPECT_EQ(project->targetBitrate, 0);
+        EXPECT_EQ(logLines().last(), "    Setting targetBitrate is invalid; the default is used.");
     }
     // The title's encode parameters are whole again: the renderer and the encoders get a frame.
     EXPECT_EQ(project->Titles.Item(0)->encodeInfo()->Item("Height").toLong(), 576);
