@@ -649,6 +649,7 @@ void checkListCommands(ctlFancyList* list, QToolBar* bar, const std::function<QL
     // place and it stays selected, so the keys walk it to the end and no further; Ctrl+Up walks it
     // back. Up and Down alone only move the selection.
     ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
     clickRow(list, 0);
     ASSERT_EQ(list->selectedItem(), 0);
     ASSERT_TRUE(list->hasFocus());
