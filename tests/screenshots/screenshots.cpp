@@ -197,7 +197,9 @@ int main(int argc, char** argv)
         t.Setup(0);
         t.show();
         t.activateWindow();
-        QTest::qWaitForWindowActive(&t);
+        // The key reaches the list only in the active window.
+        if (!QTest::qWaitForWindowActive(&t))
+            std::fprintf(stderr, "the title dialog is not active: its move is not pictured\n");
         t.flTitleOptions->setSelectedItem(3);
         t.flTracks->setSelectedItem(0);
         t.flTracks->setFocus();
