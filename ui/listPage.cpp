@@ -33,8 +33,9 @@ void keyUp(const Commands& commands, int key, bool shift)
 void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const Commands& commands)
 {
     QObject::connect(list, &ctlFancyList::keyUp, context, [commands](int key, bool shift) { keyUp(commands, key, shift); });
-    // The moves run on the press, which never reaches the list's own arrow keys: so the item moved is
-    // the selected one, and it stays selected. Held down, the key walks it on.
+    // The moves are the list's shortcuts: they run on the press, which then never reaches the list's
+    // own arrow keys, so the item moved is the selected one and it stays selected. Held down, the key
+    // walks it on.
     for (const auto& [key, run] : {std::pair{Qt::CTRL | Qt::Key_Up, &Commands::moveUp}, std::pair{Qt::CTRL | Qt::Key_Down, &Commands::moveDown}})
         if (commands.*run) {
             auto* shortcut = new QShortcut(QKeySequence(key), list);
