@@ -9,7 +9,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-benchmark}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAN_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target vorlan vorlan_bare_window >/dev/null
-exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+# The server must not reset between launches. By default it resets each time its last client leaves,
+# and here that is every few milliseconds: the killed window of the launch before, and each probe of
+# the window tree below. A reset costs about 20 ms that would fall on whichever launch is connecting,
+# and it drops a client that is still in its connection handshake, which then cannot open the display
+# and ends as if by itself.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
 build=$1
 # Seconds from the launch of the command to its window, whose line in the window tree matches $2,
 # being viewable; the program then ends.
@@ -17,12 +22,18 @@ launch() {
     work=$(mktemp -d)
     mkdir -p "$work/data" "$work/temp"
     start=$(date +%s.%N)
-    XDG_DATA_HOME="$work/share" QT_QPA_PLATFORM=xcb "$1" -datapath "$work/data/" -temppath "$work/temp/" >/dev/null 2>&1 &
+    XDG_DATA_HOME="$work/share" QT_QPA_PLATFORM=xcb "$1" -datapath "$work/data/" -temppath "$work/temp/" >"$work/output" 2>&1 &
     pid=$!
     until id=$(xwininfo -root -tree 2>/dev/null | grep -E "$2" | awk "{ print \$1; exit }") && [ -n "$id" ] &&
           xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; do
         sleep 0.005
-        if ! kill -0 $pid 2>/dev/null; then echo "$2: the program ended early" >&2; exit 1; fi
+        if ! kill -0 $pid 2>/dev/null; then
+            code=0; wait $pid || code=$?
+            echo "$1 ended before its window was viewable (exit status $code):" >&2
+            cat "$work/output" >&2
+            rm -rf "$work"
+            exit 1
+        fi
     done
     end=$(date +%s.%N)
     { kill -TERM $pid; wait $pid; } 2>/dev/null || true
