@@ -1,9 +1,9 @@
 #!/bin/sh
 # Start-up time of the program with windows: 10 runs under Xvfb, each with fresh data and temporary
 # folders, from launch until the main window is viewable, and beside each one a bare Qt window
-# launched the same way (benchmarks/bareWindow), alternating. Prints every run, and the medians and
-# the worst of both. Goal: the program's median below 0.3 s. Built in Release in build-benchmark, as
-# scripts/benchmark.sh builds it, or in the build folder given.
+# launched the same way (benchmarks/bareWindow), alternating. Prints every run, the medians and the
+# worst of both, and the ratio of the medians. Goal: the program's median below 0.3 s. Built in
+# Release in build-benchmark, as scripts/benchmark.sh builds it, or in the build folder given.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-benchmark}
@@ -49,12 +49,19 @@ for run in 1 2 3 4 5 6 7 8 9 10; do
     echo "run $run: main window $p s, bare Qt window $b s"
     program="$program $p" bare="$bare $b"
 done
-# The median and the worst of a list of seconds, and with a goal whether the median is below it.
+# The median of the ten runs, in seconds.
+median() {
+    echo $1 | tr " " "\n" | sort -n | awk "{ a[NR] = \$1 } END { print (a[5] + a[6]) / 2 }"
+}
+# The median and the worst of the ten runs, in seconds, and with a goal whether the median is below it.
 summary() {
-    echo $1 | tr " " "\n" | sort -n | awk -v goal="${2:-0}" "{ a[NR] = \$1 } END { m = (a[5] + a[6]) / 2;
-        printf \"median %.3f s, worst %.3f s\", m, a[NR];
+    worst=$(echo $1 | tr " " "\n" | sort -n | tail -n 1)
+    awk -v m="$(median "$1")" -v worst="$worst" -v goal="${2:-0}" "BEGIN {
+        printf \"median %.3f s, worst %.3f s\", m, worst;
         if (goal > 0) printf \" (goal: median below %.1f s: %s)\", goal, m < goal ? \"met\" : \"NOT met\"; print \"\" }"
 }
 echo "main window:    $(summary "$program" 0.3)"
 echo "bare Qt window: $(summary "$bare")"
+awk -v p="$(median "$program")" -v b="$(median "$bare")" "BEGIN {
+    printf \"main window / bare Qt window: %.2f (the medians), %.3f s more\\n\", p / b, p - b }"
 ' sh "$build"
