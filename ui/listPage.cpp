@@ -4,9 +4,11 @@
 #include "core/modMain.h"
 #include "core/modMessages.h"
 #include <QAction>
-#include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QToolBar>
 #include <iterator>
+#include <utility>
 
 namespace listPage {
 
@@ -17,18 +19,13 @@ const command inToolbarOrder[] = {&Commands::add, &Commands::edit, &Commands::re
 
 void keyUp(const Commands& commands, int key, bool shift)
 {
-    // The key, whether it wants exactly Ctrl held (else no modifier at all), and its command.
-    const struct {
-        int key;
-        bool ctrl;
-        command run;
-    } keys[] = {{Qt::Key_Insert, false, &Commands::add},   {Qt::Key_Return, false, &Commands::edit},
-                {Qt::Key_Enter, false, &Commands::edit},   {Qt::Key_Delete, false, &Commands::remove},
-                {Qt::Key_Up, true, &Commands::moveUp},     {Qt::Key_Down, true, &Commands::moveDown}};
-    const bool ctrl = QGuiApplication::keyboardModifiers() == Qt::ControlModifier;
-    for (const auto& k : keys)
-        if (k.key == key && (k.ctrl ? ctrl : !shift) && commands.*k.run) {
-            (commands.*k.run)();
+    const std::pair<int, command> keys[] = {{Qt::Key_Insert, &Commands::add},
+                                            {Qt::Key_Return, &Commands::edit},
+                                            {Qt::Key_Enter, &Commands::edit},
+                                            {Qt::Key_Delete, &Commands::remove}};
+    for (const auto& [k, run] : keys)
+        if (k == key && !shift && commands.*run) {
+            (commands.*run)();
             return;
         }
 }
@@ -36,6 +33,15 @@ void keyUp(const Commands& commands, int key, bool shift)
 void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const Commands& commands)
 {
     QObject::connect(list, &ctlFancyList::keyUp, context, [commands](int key, bool shift) { keyUp(commands, key, shift); });
+    // The moves are the list's shortcuts: they run on the press, which then never reaches the list's
+    // own arrow keys, so the item moved is the selected one and it stays selected. Held down, the key
+    // walks it on.
+    for (const auto& [key, run] : {std::pair{Qt::CTRL | Qt::Key_Up, &Commands::moveUp}, std::pair{Qt::CTRL | Qt::Key_Down, &Commands::moveDown}})
+        if (commands.*run) {
+            auto* shortcut = new QShortcut(QKeySequence(key), list);
+            shortcut->setContext(Qt::WidgetShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, context, commands.*run);
+        }
     if (commands.edit)
         QObject::connect(list, &ctlFancyList::DblClick, context, commands.edit);
     size_t next = 0;

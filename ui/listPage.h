@@ -20,12 +20,12 @@ struct Commands {
 };
 
 // A key released over the list (ctlFancyList::keyUp): Insert adds, Enter edits, Delete removes,
-// each with no modifier; Ctrl+Up and Ctrl+Down move.
+// each with no modifier.
 void keyUp(const Commands& commands, int key, bool shift);
 
 // Connects the list's commands: the toolbar's buttons, separators skipped, run the commands present
-// in the order add, edit, remove, move up, move down; the list's keys run theirs (keyUp); a double
-// click edits.
+// in the order add, edit, remove, move up, move down; the list's keys run theirs (keyUp); Ctrl+Up
+// and Ctrl+Down, pressed while the list has the focus, move; a double click edits.
 void connectCommands(ctlFancyList* list, QToolBar* bar, QObject* context, const Commands& commands);
 
 // The one existing file the user picks in the open-file dialog for an Add, or an empty text.

@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
@@ -190,6 +191,21 @@ int main(int argc, char** argv)
         frmEditTrack::window->show();
         shoot(QStringLiteral("edit-track"));
         frmEditTrack::window->hide();
+
+        // The audio page after Ctrl+Down on its first track: the track one place down, still selected.
+        title->addTrack(source, 2);
+        t.Setup(0);
+        t.show();
+        t.activateWindow();
+        // The key reaches the list only in the active window.
+        if (!QTest::qWaitForWindowActive(&t))
+            std::fprintf(stderr, "the title dialog is not active: its move is not pictured\n");
+        t.flTitleOptions->setSelectedItem(3);
+        t.flTracks->setSelectedItem(0);
+        t.flTracks->setFocus();
+        QTest::keyClick(t.flTracks, Qt::Key_Down, Qt::ControlModifier);
+        shoot(QStringLiteral("title-audio-moved"));
+        t.hide();
     }
     frmEditTrack::Unload();
     frmTitle::Unload();

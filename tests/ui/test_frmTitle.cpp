@@ -622,13 +622,20 @@ void clickTool(QToolBar* bar, const char* caption)
     ADD_FAILURE() << "no button " << caption;
 }
 
-// The commands every list page shares, by toolbar and by key, on a list of three items a, b, c.
+// A click on a row of a list scrolled to its top.
+void clickRow(ctlFancyList* list, int32_t row)
+{
+    const QRect area = list->listArea();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(area.left() + 20, area.top() + row * list->itemHeight() + list->itemHeight() / 2));
+}
+
+// The commands every list page shares, by toolbar and by key, on a shown list of three items a, b, c.
 void checkListCommands(ctlFancyList* list, QToolBar* bar, const std::function<QList<const void*>()>& items, scriptedBox& box,
                        scriptedDialogs& dialogs)
 {
     const QList<const void*> abc = items();
     ASSERT_EQ(abc.size(), 3);
-    const QList<const void*> bac = {abc[1], abc[0], abc[2]}, acb = {abc[0], abc[2], abc[1]}, cab = {abc[2], abc[0], abc[1]};
+    const QList<const void*> bac = {abc[1], abc[0], abc[2]}, bca = {abc[1], abc[2], abc[0]};
     list->setSelectedItem(0);
     clickTool(bar, "Move down");
     EXPECT_EQ(items(), bac);
@@ -638,29 +645,44 @@ void checkListCommands(ctlFancyList* list, QToolBar* bar, const std::function<QL
     EXPECT_EQ(list->selectedItem(), 0);
     clickTool(bar, "Move up");
     EXPECT_EQ(items(), abc);
-    // The press of Ctrl+Down moves the selection to b, its release moves b down; then the press of
-    // Ctrl+Up selects c, its release moves c up.
-    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(items(), acb);
-    EXPECT_EQ(list->selectedItem(), 2);
-    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(items(), cab);
-    EXPECT_EQ(list->selectedItem(), 0);
+    // A click on the first row gives the list the focus. Ctrl+Down moves the selected item down one
+    // place and it stays selected, so the keys walk it to the end and no further; Ctrl+Up walks it
+    // back. Up and Down alone only move the selection.
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+    clickRow(list, 0);
+    ASSERT_EQ(list->selectedItem(), 0);
+    ASSERT_TRUE(list->hasFocus());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<const void*> order;
+        int32_t selected;
+    } keys[] = {{Qt::Key_Down, Qt::ControlModifier, bac, 1}, {Qt::Key_Down, Qt::ControlModifier, bca, 2},
+                {Qt::Key_Down, Qt::ControlModifier, bca, 2}, {Qt::Key_Up, Qt::NoModifier, bca, 1},
+                {Qt::Key_Up, Qt::NoModifier, bca, 0},        {Qt::Key_Up, Qt::ControlModifier, bca, 0},
+                {Qt::Key_Down, Qt::NoModifier, bca, 1},      {Qt::Key_Down, Qt::NoModifier, bca, 2},
+                {Qt::Key_Up, Qt::ControlModifier, bac, 1}};
+    for (const auto& k : keys) {
+        QTest::keyClick(list, k.key, k.modifiers);
+        EXPECT_EQ(items(), k.order) << "after " << &k - keys;
+        EXPECT_EQ(list->selectedItem(), k.selected) << "after " << &k - keys;
+    }
     // Insert and Add open the file dialog (which gives nothing here); Shift+Insert does not.
     const int opened = dialogs.opened;
     QTest::keyClick(list, Qt::Key_Insert);
     clickTool(bar, "Add");
     QTest::keyClick(list, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(dialogs.opened, opened + 2);
-    EXPECT_EQ(items(), cab);
+    EXPECT_EQ(items(), bac);
     // Delete asks; No keeps the item, Yes removes it, and the selection stays in the list.
     box.messages.clear();
     list->setSelectedItem(2);
     box.answers = {8, 4};
     QTest::keyClick(list, Qt::Key_Delete);
-    EXPECT_EQ(items(), cab);
+    EXPECT_EQ(items(), bac);
     clickTool(bar, "Remove");
-    EXPECT_EQ(items(), cab.mid(0, 2));
+    EXPECT_EQ(items(), bac.mid(0, 2));
     EXPECT_EQ(box.messages.size(), 2);
     EXPECT_EQ(list->selectedItem(), 0);
 }
@@ -681,8 +703,12 @@ TEST_F(TitleDialog, EveryListMovesAddsAndRemovesByToolbarAndKeys)
         d->addVideoFiles(files);
         for (int i = 0; i < 3; ++i)
             d->addSubtitleFile(file("s.srt"));
+        // Each list on its page, shown by a click in the page list.
+        clickRow(d->flTitleOptions, 2);
         checkListCommands(d->flVideos, d->framVideoSources->tlbEditVideos, [&] { return itemsOf(title->Videos); }, box, dialogs);
+        clickRow(d->flTitleOptions, 3);
         checkListCommands(d->flTracks, d->framAudioTracks->tlbEditTracks, [&] { return itemsOf(title->audioTracks); }, box, dialogs);
+        clickRow(d->flTitleOptions, 4);
         checkListCommands(d->flSubs, d->tlbEditSubs, [&] { return itemsOf(title->Subtitles); }, box, dialogs);
 
         // Enter on the track list opens the track editor on the selected track, the first one with its three parts.

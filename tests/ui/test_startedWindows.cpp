@@ -184,6 +184,42 @@ TEST_F(startedProgram, aDestinationThatIsNoFullPathOrCannotBeMadeIsRefusedWithTh
     }
 }
 
+// Ctrl+Up and Ctrl+Down (with Shift ten places) move the selected title, which stays selected; Up
+// and Down alone only select.
+TEST_F(startedProgram, theTitleListsMoveKeysMoveTheSelectedTitle)
+{
+    ASSERT_TRUE(started);
+    for (const QString name : {"a", "b", "c", "d"})
+        testSupport::addRecordedTitle({testSupport::recordedSource(temp.file(name + ".mkv"), 60, {testSupport::videoStream()})}, 0)->Name = name;
+    main().refreshTitleList();
+    const auto order = [] {
+        QString names;
+        for (const auto& title : project->Titles)
+            names += title->Name;
+        return names;
+    };
+    ctlFancyList* list = main().flTitles;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->listArea().topLeft() + QPoint(20, list->itemHeight() / 2));
+    ASSERT_TRUE(list->hasFocus());
+    ASSERT_EQ(list->selectedItem(), 0);
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ten = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* order;
+        int32_t selected;
+    } keys[] = {{Qt::Key_Down, ctrl, "bacd", 1},       {Qt::Key_Down, ctrl, "bcad", 2},    {Qt::Key_Down, ctrl, "bcda", 3},
+                {Qt::Key_Down, ctrl, "bcda", 3},       {Qt::Key_Up, Qt::NoModifier, "bcda", 2}, {Qt::Key_Up, ctrl, "bdca", 1},
+                {Qt::Key_Up, ctrl, "dbca", 0},         {Qt::Key_Up, ctrl, "dbca", 0},      {Qt::Key_Down, Qt::NoModifier, "dbca", 1},
+                {Qt::Key_Down, ten, "dcab", 3},        {Qt::Key_Up, ten, "bdca", 0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(list, k.key, k.modifiers);
+        EXPECT_EQ(order(), k.order) << "after " << &k - keys;
+        EXPECT_EQ(list->selectedItem(), k.selected) << "after " << &k - keys;
+    }
+}
+
 TEST_F(startedProgram, typedNumbersInTheComboBoxesStayAsTyped)
 {
     ASSERT_TRUE(started);
