@@ -1,4 +1,5 @@
 #include "model/clsSubtitle.h"
+#include "core/clsError.h"
 #include "core/modMessages.h"
 #include "model/clsProject.h"
 #include "model/modModel.h"
@@ -79,6 +80,10 @@ bool clsSubtitle::unSerialize(const std::shared_ptr<Dictionary>& myDict)
                 this->*field = modModel::fieldValue<T>(myDict->Item(QString::fromUtf16(f.recordKey)));
             },
             f.field);
+    // A frame-based file's times are its frame numbers divided by FPS: without a rate above 0 the
+    // record is damaged (the negation refuses NaN too).
+    if (frameBased != 0 && !(FPS > 0))
+        throw runTimeError(vbErrors::invalidArgument);
     if (modModel::loadableFile(fileName))
         return true;
     project->dropItem(QStringLiteral("Unable to find the subtitle file ") + fileName + u'.');

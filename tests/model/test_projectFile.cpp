@@ -242,6 +242,14 @@ TEST_F(ProjectFile, aDamagedOrForeignArchiveLeavesTheProjectAsItWas)
         {changed("aspect.vlproj",
                  [](Dictionary& root) { root.Item("Titles").dictionary()->Item("Title0").dictionary()->setItem("targetAspect", int32_t(2)); }),
          "a target aspect of 2"},
+        {changed("subfps.vlproj",
+                 [](Dictionary& root) {
+                     const auto title = root.Item("Titles").dictionary()->Item("Title0").dictionary();
+                     const auto sub = title->Item("Subtitles").dictionary()->Item("Subtitle0").dictionary();
+                     sub->setItem("frameBased", uint8_t(1));
+                     sub->setItem("FPS", 0.0f);
+                 }),
+         "a frame-based subtitle of 0 frames a second"},
         {flipped, "a member whose checksum fails"},
         {changed("twice.vlproj",
                  [](Dictionary& root) {
