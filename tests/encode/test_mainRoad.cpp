@@ -454,3 +454,23 @@ TEST_F(MainRoad, aTwoPartFilmKeepsItsFieldOrderOverTheJoin)
     EXPECT_EQ(testSupport::fieldOrderBreaks(flags), QList<qsizetype>());
     expectSoundEndsWithPicture(vob(1), 1001.0 / 24000);
 }
+
+// MPEG-4 Part 2 in Matroska, which mkvextract does not take out of the file: the encoder reads
+// the file itself, and the disc's sound ends with its picture.
+TEST_F(MainRoad, anMpeg4PartTwoMatroskaVideoBecomesADisc)
+{
+    const QString clip = media("part2.mkv", stageTest::picture("640x480", "25", 3) + stageTest::tone(3) +
+                                                QStringList{"-c:v", "mpeg4", "-c:a", "ac3"});
+    ASSERT_TRUE(addTitle(clip));
+    project->destinationDir = run.folder() + "part2";
+    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+    saveAndLoad();
+    project->destinationDir = run.folder() + "part2";
+
+    const QStringList lines = encode();
+    ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    EXPECT_FALSE(encodeLogText().contains("mkvextract")) << encodeLogText().toStdString();
+    EXPECT_EQ(titleLengths(), QList<double>({3.0})) << lsdvd().join(u'\n').toStdString();
+    expectSoundEndsWithPicture(vob(1), 0.04);
+    EXPECT_EQ(leftOver(), QStringList());
+}
