@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -124,18 +125,29 @@ std::optional<videoHeader> readVideoHeader(const QString& path)
 
 qint64 countPictures(const QString& path)
 {
-    qint64 pictures = 0;
-    // The last three bytes of a block join the next, so a start code split between two is found.
-    QByteArray carry;
+    // A start code's prefix, then its value; a picture coding extension (extension code 8) gives
+    // the picture structure in the low two bits of its third byte after the value: 3 a frame,
+    // 1 or 2 one field. Two field pictures make one frame.
+    const QByteArray prefix("\x00\x00\x01", 3);
+    constexpr qsizetype codeBytes = 7;
+    qint64 pictures = 0, fields = 0;
+    QByteArray pending;
     const bool read = forEachBlock(path, [&](const QByteArray& block) {
-        const QByteArray bytes = carry + block;
-        for (qsizetype i = bytes.indexOf(QByteArray("\x00\x00\x01\x00", 4)); i >= 0;
-             i = bytes.indexOf(QByteArray("\x00\x00\x01\x00", 4), i + 4))
-            ++pictures;
-        carry = bytes.right(3);
+        pending += block;
+        qsizetype i = pending.indexOf(prefix);
+        for (; i >= 0 && pending.size() - i >= codeBytes; i = pending.indexOf(prefix, i + 3)) {
+            const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(pending.at(i + k)); };
+            if (byte(3) == 0x00)
+                ++pictures;
+            else if (byte(3) == 0xB5 && byte(4) >> 4 == 8 && (byte(6) & 3) != 3)
+                ++fields;
+        }
+        // A code whose bytes run on into the next block is read with it; so is a prefix begun in
+        // the last two bytes.
+        pending.remove(0, i >= 0 ? i : std::max<qsizetype>(0, pending.size() - 2));
         return true;
     });
-    return read ? pictures : -1;
+    return read ? pictures - fields + (fields + 1) / 2 : -1;
 }
 
 namespace {

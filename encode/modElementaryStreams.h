@@ -21,7 +21,8 @@ struct videoHeader {
 // None when the file does not begin with a sequence header (after any zero stuffing).
 std::optional<videoHeader> readVideoHeader(const QString& path);
 
-// The number of pictures (picture start codes 00 00 01 00); -1 when the file cannot be read.
+// The number of frames: each frame picture is one, and two field pictures are one (a stream
+// copied from a broadcast or a disc may hold field pictures); -1 when the file cannot be read.
 qint64 countPictures(const QString& path);
 // Keeps the picture count that the encoder reported for the stream it has just written, with the
 // file's size and modification time, so the stream need not be read to count them.

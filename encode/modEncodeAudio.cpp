@@ -39,16 +39,18 @@ QString sourceTag(int32_t t, int32_t k, int32_t s)
 // Milliseconds by which the encoded audio must move so that it plays in step with the title's
 // video taken from the same file. ffmpeg re-bases a file's time stamps on the streams a command
 // uses, which the encoders keep alike; but a copied AC-3 stream loses its own start, and so does
-// a video that mkvextract took out of a Matroska file. Whole frames, as the delay tool moves them.
+// a video that the video stage took out of a Matroska file. Whole frames, as the delay tool moves
+// them.
 double sharedClockShift(const clsVideo& video, int32_t audioIndex, bool copied, const QString& probeLog)
 {
-    if (!copied && !video.Source->isMatroska())
+    const bool extracted = extractsVideo(video);
+    if (!copied && !extracted)
         return 0;
     const startTimes times = probeStartTimes(video.Source->fileName(), probeLog);
     double frames = 0;
     if (copied)
         frames += nearest((times.of(audioIndex) - times.file) * 1000 / frameMilliseconds);
-    if (video.Source->isMatroska()) {
+    if (extracted) {
         const int32_t videoIndex = CLng(video.streamInfo()->Item(QStringLiteral("Index")));
         frames -= nearest((times.of(videoIndex) - times.file) * 1000 / frameMilliseconds);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "encode/modEncode.h"
 #include "model/clsSource.h"
+#include "model/clsVideo.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -55,6 +56,12 @@ struct videoLine {
     QString output;
 };
 QStringList videoArguments(const videoLine& line);
+
+// True when the video stage takes the video out of its Matroska file with mkvextract first; the
+// audio stage then corrects for the start the extracted stream loses. Only codecs that mkvextract
+// writes out as a stream the encoder reads are extracted (it refuses MPEG-4 Part 2, Motion JPEG
+// and ProRes, for one); the encoder reads every other video straight from the file.
+bool extractsVideo(const clsVideo& video);
 
 // Takes a stream of a Matroska file out into outPath with mkvextract, whose track ids equal the
 // analyser's stream numbers. True when outPath exists afterwards and the tool did not fail (or the

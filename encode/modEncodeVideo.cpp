@@ -3,6 +3,7 @@
 #include "core/modConvert.h"
 #include "core/modPipes.h"
 #include "core/modStrings.h"
+#include "core/modUtilTools.h"
 #include "encode/modElementaryStreams.h"
 #include "encode/modEncode.h"
 #include "encode/modEncodeMedia.h"
@@ -12,6 +13,7 @@
 #include "model/modFileNames.h"
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace modEncode {
 
@@ -104,7 +106,7 @@ void encodeSource(int32_t t, int32_t v)
     frmProgress::showBar(true);
 
     const int32_t streamIndex = CLng(S->Item(QStringLiteral("Index")));
-    const bool extracted = video.Source->isMatroska();
+    const bool extracted = extractsVideo(video);
     const QString extractedStream = D + QStringLiteral("/mkvtemp");
     QString input = QFileInfo(video.Source->fileName()).absoluteFilePath();
     if (extracted) {
@@ -181,6 +183,17 @@ void encodeSource(int32_t t, int32_t v)
 }
 
 } // namespace
+
+bool extractsVideo(const clsVideo& video)
+{
+    if (!video.Source || !video.Source->isMatroska())
+        return false;
+    // The analyser's codec words, compared as the analysis names them.
+    static const char* const extracted[] = {"h264", "hevc", "mpeg1video", "mpeg2video", "vp8", "vp9", "av1", "theora"};
+    const QString codec = video.streamInfo()->Item(QStringLiteral("Compression")).toText();
+    return std::any_of(std::begin(extracted), std::end(extracted),
+                       [&](const char* word) { return modUtil::mapVideoCodec(QString::fromLatin1(word)) == codec; });
+}
 
 bool extractMatroskaTrack(const QString& fileName, int32_t streamIndex, const QString& outPath)
 {

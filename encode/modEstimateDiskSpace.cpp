@@ -1,6 +1,7 @@
 #include "encode/modEstimateDiskSpace.h"
 #include "core/modConvert.h"
 #include "core/modMain.h"
+#include "encode/modEncodeMedia.h"
 #include "model/clsProject.h"
 #include "platform/diskSpace.h"
 #include <QFileInfo>
@@ -92,14 +93,14 @@ int32_t estimateDiskSpace()
     const auto videoKB = [&](const clsTitle& title, int32_t v) {
         return static_cast<qint64>(title.Videos.Item(v)->encodedSize(title.videoBitRate(R)));
     };
-    // Video: a Matroska source's extracted stream lies beside its encode; the pulldown output
+    // Video: the stream extracted from a Matroska source lies beside its encode; the pulldown output
     // beside the stream it flags.
     for (int32_t t = 0; t < p.Titles.Count(); ++t) {
         const auto& title = *p.Titles.Item(t);
         const bool pulldown = title.encodeInfo()->Item(QStringLiteral("Pulldown")).toLong() == 1;
         for (int32_t v = 0; v < title.Videos.Count(); ++v) {
-            const auto& source = title.Videos.Item(v)->Source;
-            const qint64 K = source && source->isMatroska() ? fileKB(source->fileName()) : 0;
+            const auto& video = *title.Videos.Item(v);
+            const qint64 K = extractsVideo(video) ? fileKB(video.Source->fileName()) : 0;
             const qint64 V = videoKB(title, v);
             walk.add(K);
             walk.add(V);

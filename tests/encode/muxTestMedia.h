@@ -46,6 +46,61 @@ inline void mpeg2Video(const QString& output, int frames, const QString& size = 
         throw std::runtime_error("cannot end " + output.toStdString());
 }
 
+// An MPEG-2 stream of frames interlaced PAL frames, each coded as two field pictures (top, then
+// bottom), which ffmpeg's encoder does not write; one sequence end code at its end. The fields are the pictures of a 720x288
+// intra-only stream at 50 per second, its headers made to say 720x576 at 25 and field pictures:
+// intra slices read alike in both structures, so a decoder takes the stream as it stands.
+inline void fieldCodedMpeg2Video(const QString& output, int frames)
+{
+    const QString fields = output + ".fields";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=720x288:rate=50", "-frames:v", QString::number(2 * frames), "-c:v",
+            "mpeg2video", "-g", "1", "-bf", "0", "-seq_disp_ext", "never", "-f", "mpeg2video"},
+           fields);
+    QFile in(fields);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + fields.toStdString());
+    const QByteArray stream = in.readAll();
+    in.close();
+    QFile::remove(fields);
+
+    const QByteArray prefix("\x00\x00\x01", 3);
+    QByteArray coded, headers;
+    int picture = -1;
+    for (qsizetype at = stream.indexOf(prefix); at >= 0;) {
+        const qsizetype next = stream.indexOf(prefix, at + 3);
+        QByteArray unit = stream.mid(at, next < 0 ? -1 : next - at);
+        at = next;
+        const auto byte = [&](int k) { return static_cast<unsigned char>(unit.at(k)); };
+        const int code = byte(3);
+        const int extension = code == 0xB5 ? byte(4) >> 4 : 0;
+        if (code == 0xB3) {
+            unit[5] = char((byte(5) & 0xF0) | (576 >> 8)); // vertical size
+            unit[6] = char(576 & 0xFF);
+            unit[7] = char((byte(7) & 0xF0) | 3);          // frame rate 25
+        } else if (extension == 1) {
+            unit[5] = char(byte(5) & ~0x08);               // progressive_sequence
+        } else if (extension == 8) {
+            unit[6] = char((byte(6) & ~3) | (picture % 2 == 0 ? 1 : 2)); // top field, then bottom
+            unit[7] = char(byte(7) & ~(0x80 | 0x40 | 0x02 | 0x01));     // field order, frame DCT, repeat, 4:2:0
+            unit[8] = char(byte(8) & ~0x80);                           // progressive_frame
+        }
+        // A frame's second field follows its first without a sequence or GOP header between them.
+        if (code == 0xB3 || code == 0xB8 || extension == 1) {
+            headers += unit;
+            continue;
+        }
+        if (code == 0x00 && ++picture % 2 == 0)
+            coded += headers;
+        if (code == 0x00)
+            headers.clear();
+        coded += unit;
+    }
+    coded += QByteArray("\x00\x00\x01\xB7", 4);
+    QFile out(output);
+    if (!out.open(QIODevice::WriteOnly) || out.write(coded) != coded.size())
+        throw std::runtime_error("cannot write " + output.toStdString());
+}
+
 // A tone of the given seconds as AC-3 (or another codec).
 inline void tone(const QString& output, double seconds, int rate = 48000, int channels = 2,
                  const QString& codec = "ac3", const QString& bitRate = "192k")

@@ -119,6 +119,21 @@ TEST_F(UnattendedRun, theFailureMessageGoesToTheMainLogAndStandardError)
     EXPECT_TRUE(run.mainLog.contains(message + "\r\n")) << run.mainLog.toStdString();
 }
 
+// A Matroska video that mkvextract cannot write out (here its output name is a folder) ends the
+// run with failure, and the reason reaches the main log and standard error.
+TEST_F(UnattendedRun, aMatroskaVideoThatCannotBeExtractedEndsTheRunWithItsReason)
+{
+    ASSERT_TRUE(addTitle(media("clip.mkv", stageTest::picture("320x240", "25", 2) + stageTest::tone(2) +
+                                               QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"})));
+    ASSERT_TRUE(QDir().mkpath(D("mkvtemp")));
+    const ended run = runProgram();
+    EXPECT_EQ(run.exitCode, 1);
+    const QString message = "-1 from encodeVideo: Could not extract stream from Matroska file.";
+    EXPECT_TRUE(run.errors.contains(message + "\n")) << run.errors.toStdString();
+    EXPECT_TRUE(run.mainLog.contains(message + "\r\n")) << run.mainLog.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(D("dvd/VIDEO_TS/VIDEO_TS.IFO")));
+}
+
 // A second run on a destination that another run holds is refused before it touches anything.
 TEST_F(UnattendedRun, aDestinationInUseByAnotherRunIsRefused)
 {

@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Containers, StageSyncOf,
                          ::testing::Values(Container{"clip.mp4", {"-c:v", "mpeg4", "-c:a", "ac3"}},
                                            Container{"clip.mpg", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}},
                                            Container{"clip.ts", {"-c:v", "mpeg2video", "-c:a", "ac3"}},
-                                           Container{"clip.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"}}),
-                         [](const auto& info) { return QString::fromUtf8(info.param.name).section(u'.', 1).toStdString(); });
+                                           Container{"clip.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"}},
+                                           // A video that mkvextract cannot take out of the file.
+                                           Container{"part2.mkv", {"-c:v", "mpeg4", "-c:a", "ac3"}}),
+                         [](const auto& info) { return QString::fromUtf8(info.param.name).replace(u'.', u'_').toStdString(); });
 
 } // namespace

@@ -30,13 +30,17 @@ protected:
         project->menuTemplateName = "None";
     }
 
-    // Saves the project and loads it into a fresh one, as an unattended run starts.
-    void saveAndLoad()
+    // Saves the project and loads it into a fresh one, as an unattended run starts; its destination
+    // is a new folder of that name in the run's folder.
+    void saveAndLoad(const QString& folder)
     {
+        project->destinationDir = run.folder() + folder;
+        ASSERT_TRUE(QDir().mkpath(project->destinationDir));
         const QString file = media_.file("road.vlproj");
         ASSERT_TRUE(project->Serialize(file));
         project = std::make_unique<clsProject>();
         ASSERT_TRUE(project->unSerialize(file));
+        project->destinationDir = run.folder() + folder;
     }
 
     // The run log of the program's run so far; empty before the run made it.
@@ -189,10 +193,7 @@ TEST_F(MainRoad, aPalProjectBecomesADiscWhoseSoundEndsWithItsPicture)
                 "1\n00:00:00,300 --> 00:00:00,900\nEins\n\n2\n00:00:01,000 --> 00:00:01,700\nZwei\n\n"
                 "3\n00:00:01,900 --> 00:00:02,600\nDrei\n\n",
                 languageIndex("de"));
-    project->destinationDir = run.folder() + "road & disc";
-    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
-    saveAndLoad();
-    project->destinationDir = run.folder() + "road & disc";
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad("road & disc"));
 
     const QStringList lines = encode();
     QStringList headers;
@@ -252,10 +253,7 @@ TEST_F(MainRoad, anNtscProjectWithTheDefaultMenusBecomesADisc)
     ASSERT_TRUE(title1 && title2);
     title1->targetAspect = 0;
     title2->targetAspect = 1;
-    project->destinationDir = run.folder() + "ntsc";
-    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
-    saveAndLoad();
-    project->destinationDir = run.folder() + "ntsc";
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad("ntsc"));
     testSupport::writeBytes(destination("my_menud.mpg"), "the user's own");
 
     const QStringList lines = encode();
@@ -410,10 +408,7 @@ TEST_F(MainRoad, separateSoundFilesEndWithTheirTitlesPicture)
     ASSERT_TRUE(title1->addTrack(project->getSource(longer), 0));
     ASSERT_TRUE(title2->addTrack(project->getSource(shorter), 0));
     ASSERT_TRUE(title2->addTrack(project->getSource(longer), 0));
-    project->destinationDir = run.folder() + "separate";
-    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
-    saveAndLoad();
-    project->destinationDir = run.folder() + "separate";
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad("separate"));
 
     const QStringList lines = encode();
     ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
@@ -439,10 +434,7 @@ TEST_F(MainRoad, aTwoPartFilmKeepsItsFieldOrderOverTheJoin)
     ASSERT_TRUE(title->addVideo(project->getSource(film("reel2.mp4", 100)), 0));
     ASSERT_EQ(title->audioTracks.Count(), 1);
     ASSERT_TRUE(title->audioTracks.Item(0)->addSource(project->getSource(media_.file("reel2.mp4")), 1));
-    project->destinationDir = run.folder() + "film";
-    ASSERT_TRUE(QDir().mkpath(project->destinationDir));
-    saveAndLoad();
-    project->destinationDir = run.folder() + "film";
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad("film"));
 
     const QStringList lines = encode();
     ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
@@ -453,4 +445,21 @@ TEST_F(MainRoad, aTwoPartFilmKeepsItsFieldOrderOverTheJoin)
     EXPECT_EQ(flags.size(), 221);
     EXPECT_EQ(testSupport::fieldOrderBreaks(flags), QList<qsizetype>());
     expectSoundEndsWithPicture(vob(1), 1001.0 / 24000);
+}
+
+// MPEG-4 Part 2 in Matroska, which mkvextract does not take out of the file: the encoder reads
+// the file itself, and the disc's sound ends with its picture.
+TEST_F(MainRoad, anMpeg4PartTwoMatroskaVideoBecomesADisc)
+{
+    const QString clip = media("part2.mkv", stageTest::picture("640x480", "25", 3) + stageTest::tone(3) +
+                                                QStringList{"-c:v", "mpeg4", "-c:a", "ac3"});
+    ASSERT_TRUE(addTitle(clip));
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad("part2"));
+
+    const QStringList lines = encode();
+    ASSERT_EQ(lines.last(), "Finished.") << encodeLogText().toStdString();
+    EXPECT_FALSE(encodeLogText().contains("mkvextract")) << encodeLogText().toStdString();
+    EXPECT_EQ(titleLengths(), QList<double>({3.0})) << lsdvd().join(u'\n').toStdString();
+    expectSoundEndsWithPicture(vob(1), 0.04);
+    EXPECT_EQ(leftOver(), QStringList());
 }

@@ -5,6 +5,7 @@
 #include "encode/modEncode.h"
 #include "encode/modEncodeStages.h"
 #include "encode/muxTestMedia.h"
+#include "support/mediaTools.h"
 #include "support/testSupport.h"
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,36 @@ TEST(ElementaryStreams, readsTheVideoHeaderAndCountsPictures)
     EXPECT_EQ(es::countPictures(dir.file("missing.m2v")), -1);
     testSupport::writeBytes(dir.file("text.m2v"), "not a video");
     EXPECT_FALSE(es::readVideoHeader(dir.file("text.m2v")));
+}
+
+// A copied stream may be coded in field pictures, two to a frame: the count is of frames, as a
+// decoder gives them, also where a picture's coding extension lies across two read blocks.
+TEST(ElementaryStreams, countsFramesWhereTwoFieldPicturesMakeOne)
+{
+    testSupport::TempFolder dir;
+    mpeg2Video(dir.file("frames.m2v"), 30);
+    mpeg2Video(dir.file("mpeg1.m2v"), 5, "352x288", "25", "4:3", "mpeg1video");
+    fieldCodedMpeg2Video(dir.file("fields.m2v"), 25);
+    const QByteArray fields = testSupport::readBytes(dir.file("fields.m2v"));
+    ASSERT_EQ(fields.count(QByteArray("\x00\x00\x01\x00", 4)), 50);
+    ASSERT_EQ(probe(dir.file("fields.m2v"), "v:0", "width,height,nb_read_frames", true), "720\n576\n25");
+    const auto decode = testSupport::runTool("ffmpeg", {"-v", "error", "-i", dir.file("fields.m2v"), "-f", "null", "-"});
+    ASSERT_EQ(decode.exitCode, 0);
+    ASSERT_EQ(decode.errors, "");
+    for (const char* name : {"frames.m2v", "mpeg1.m2v", "fields.m2v"})
+        EXPECT_EQ(es::countPictures(dir.file(name)), probe(dir.file(name), "v:0", "nb_read_frames", true).toLongLong())
+            << name;
+
+    // Zero bytes before the stream (a start code may follow any number of them) put the coding
+    // extension of the stream's first picture across the end of the first 1 MiB block.
+    const qsizetype extension =
+        fields.indexOf(QByteArray("\x00\x00\x01\xB5", 4), fields.indexOf(QByteArray("\x00\x00\x01\x00", 4)));
+    ASSERT_EQ(uchar(fields.at(extension + 4)) >> 4, 8);
+    for (qsizetype cut = 1; cut < 7; ++cut) {
+        const QString padded = dir.file("padded.m2v");
+        testSupport::writeBytes(padded, QByteArray((1 << 20) - cut - extension, '\0') + fields);
+        EXPECT_EQ(es::countPictures(padded), 25) << "cut " << cut;
+    }
 }
 
 TEST(ElementaryStreams, readsEveryAc3FrameAndRefusesWhatIsNone)
@@ -326,6 +357,7 @@ TEST(JoinStages, tracksAreFittedToTheirVideoPartsPartByPart)
         bool keepFiles;
         qint64 total;
         QStringList logged;
+        bool fieldPictures = false;   // the videos coded as two field pictures a frame
     } cases[] = {
         {"shorter", {100, 75}, {110, 94}, {"a", "b"}, false, 219, {"Fitted source 0: +480 ms", "Fitted source 1: +0 ms"}},
         {"longer", {100, 75}, {140, 94}, {"a", "b"}, false, 219, {"Fitted source 0: -480 ms", "Fitted source 1: +0 ms"}},
@@ -339,14 +371,21 @@ TEST(JoinStages, tracksAreFittedToTheirVideoPartsPartByPart)
         {"not from the videos' files", {100, 75}, {110, 94}, {"b", "a"}, false, 219,
          {"Joined as written: its part 0 does not come from video 0", "Fitted to the title's video: +480 ms"}},
         {"keepFiles", {100, 75}, {110, 94}, {"a", "b"}, true, 219, {"Fitted source 0: +480 ms"}},
+        {"videos in field pictures", {100, 75}, {110, 94}, {"a", "b"}, false, 219,
+         {"Fitted source 0: +480 ms", "Fitted source 1: +0 ms"}, true},
     };
     const QStringList videoSources{"a", "b", "c"};
     for (const Case& c : cases) {
         joinStages w;
         project->keepFiles = c.keepFiles;
         w.title(videoSources.mid(0, qsizetype(c.pictures.size())), c.trackSources);
-        for (size_t v = 0; v < c.pictures.size(); ++v)
-            mpeg2Video(w.d(QStringLiteral("0.%1.m2v").arg(v)), c.pictures[v]);
+        for (size_t v = 0; v < c.pictures.size(); ++v) {
+            const QString video = w.d(QStringLiteral("0.%1.m2v").arg(v));
+            if (c.fieldPictures)
+                fieldCodedMpeg2Video(video, c.pictures[v]);
+            else
+                mpeg2Video(video, c.pictures[v]);
+        }
         for (size_t s = 0; s < c.frames.size(); ++s)
             ac3OfFrames(w.d(QStringLiteral("0.0.%1.ac3").arg(s)), c.frames[s]);
 
