@@ -7,6 +7,26 @@
 namespace {
 constexpr int utf16CodePage = -1;
 constexpr int lastErrorInvalidParameter = 87;
+
+// The text with every line end, CR LF, a bare LF or a bare CR, as CR LF: files come from every
+// system, and one edited on two of them mixes their line ends.
+QString withCrLfLineEnds(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // its LF ends the line
+        if (c == u'\r' || c == u'\n')
+            result += QStringLiteral("\r\n");
+        else
+            result += c;
+    }
+    return result;
+}
 }
 
 QString decodeBytes(const QByteArray& bytes, int cp)
@@ -108,9 +128,7 @@ bool clsTextFile::fileOpen(const QString& fileName, int cp)
     encoding_ = found.encoding;
     codePage_ = found.codePage;
     filePosition_ = found.position;
-    fileText_ = text;
-    if (hasBareLineFeeds())
-        fileText_.replace(u'\n', QStringLiteral("\r\n"));
+    fileText_ = withCrLfLineEnds(text);
     fileName_ = fileName;
     return true;
 }
@@ -161,15 +179,6 @@ clsTextFile::Detected clsTextFile::detectEncoding(const QByteArray& b, int asked
     if (looksLikeUTF8(b) && isWellFormedUTF8(b))
         return {0, codePage::utf8, 0};
     return {0, asked, 0};
-}
-
-bool clsTextFile::hasBareLineFeeds() const
-{
-    const qsizetype limit = std::min<qsizetype>(fileText_.size(), 20480);
-    for (qsizetype i = 0; i < limit; ++i)
-        if (fileText_[i] == u'\n')
-            return i == 0 || fileText_[i - 1] != u'\r';
-    return false;
 }
 
 // The vote alone takes a Western text such as "Voil\xE0\x85" (à, …) for UTF-8 and would turn it into

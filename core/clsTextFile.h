@@ -5,7 +5,7 @@
 #include <memory>
 
 // A text file read whole (at most 10 MiB) with its encoding worked out from a byte-order mark or
-// from the bytes, or created and written in a given code page.
+// from the bytes and its line ends made CR LF, or created and written in a given code page.
 class clsTextFile {
 public:
     static constexpr qint64 maxFileSize = 10485760;
@@ -35,7 +35,6 @@ private:
         qsizetype position;
     };
     static Detected detectEncoding(const QByteArray& bytes, int askedCodePage);
-    bool hasBareLineFeeds() const;
     static bool looksLikeUTF8(const QByteArray& bytes);
     static bool isWellFormedUTF8(const QByteArray& bytes);
 

@@ -48,8 +48,8 @@ TEST(clsTextFile, detectsTheEncodingAndSplitsLines)
         {"LF only", "a\nb\nc", 0, 0, 0, {"a", "b", "c"}},
         {"CR LF, then a lone LF", "a\r\nb\nc", 0, 0, 0, {"a", "b", "c"}},
         {"CR LF", "ab\r\nc", 0, 0, 0, {"ab", "c"}},
-        {"final CR", "a\r\nb\r", 0, 0, 0, {"a", "b\r"}},
-        {"lone CR inside a line", "a\rb\r\nc", 0, 0, 0, {"a\rb", "c"}},
+        {"final CR", "a\r\nb\r", 0, 0, 0, {"a", "b"}},
+        {"lone CR", "a\rb\r\nc", 0, 0, 0, {"a", "b", "c"}},
         {"final line end", "a\r\n", 0, 0, 0, {"a"}},
     };
     TempFolder dir;
@@ -75,15 +75,33 @@ TEST(clsTextFile, keepsTheByteOrderMarkInTheWholeText)
     }
 }
 
-TEST(clsTextFile, bareLineFeedsBecomeCrLfInTheWholeText)
+TEST(clsTextFile, everyKindOfLineEndBecomesCrLf)
 {
     TempFolder dir;
-    testSupport::writeBytes(dir.file("t.txt"), "a\nb\r\nc");
-    clsTextFile file;
-    ASSERT_TRUE(file.fileOpen(dir.file("t.txt"), 0));
-    // The first line feed decides, and every LF is converted, also one that followed a CR.
-    EXPECT_EQ(file.readAll(), "a\r\nb\r\r\nc");
-    EXPECT_EQ(readLines(file), QStringList({"a", "b\r", "c"}));
+    const struct {
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"a\nb\nc", "a\r\nb\r\nc"},
+        {"a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\n"},
+        {"a\rb\rc", "a\r\nb\r\nc"},
+        // Mixed, whichever comes first: an LF after a CR stays one line end.
+        {"a\nb\r\nc", "a\r\nb\r\nc"},
+        {"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"},
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {"\n\r", "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testSupport::writeBytes(dir.file("t.txt"), c.bytes);
+        clsTextFile file;
+        ASSERT_TRUE(file.fileOpen(dir.file("t.txt"), 0));
+        EXPECT_EQ(file.readAll(), c.text);
+        QStringList lines = QString(c.text).split("\r\n");
+        if (lines.size() > 1 && lines.last().isEmpty())
+            lines.removeLast(); // the reader ends with the last line end
+        EXPECT_EQ(readLines(file), lines);
+    }
 }
 
 TEST(clsTextFile, refusesFilesOverTenMebibytesAndRaisesForMissingOnes)
