@@ -317,27 +317,58 @@ bool clsSubFile::parseSSALine(const QString& line)
 
 bool clsSubFile::parseSubRipLine(const QString& line)
 {
+    // A time line starts an entry in any state, so that an entry whose number is missing, is no
+    // number, or follows the text before it without an empty line is not lost.
+    const std::pair<QString, QString> times = subRipTimeTexts(line);
+    const bool timeLine = parseTimestamp(times.first) != -1 && parseTimestamp(times.second) != -1;
     switch (parserState_) {
-    case subRipNumber: {
+    case subRipNumber:
         if (line.isEmpty())
             return true;
-        // "00:00:01,500 --> 00:00:04,000", read at fixed columns.
-        if (!addTimedBlock(line.mid(0, 12), line.mid(17, 12)))
+        if (!addTimedBlock(times.first, times.second))
             return false;
         parserState_ = subRipText;
         return true;
-    }
     case subRipText:
-        if (line.isEmpty())
+        if (timeLine) {
+            // The number just before it, taken for text, was the new entry's.
+            QString& text = blocks_.back().Text;
+            const qsizetype lastLine = text.lastIndexOf(lineBreak);
+            if (IsNumeric(Variant(text.mid(lastLine < 0 ? 0 : lastLine + lineBreak.size()))))
+                text.truncate(lastLine < 0 ? 0 : lastLine);
+            addTimedBlock(times.first, times.second);
+        } else if (line.isEmpty()) {
             parserState_ = subRipBetween;
-        else
+        } else {
             appendLine(line);
+        }
         return true;
     default:
-        if (IsNumeric(Variant(line)))
+        if (timeLine) {
+            addTimedBlock(times.first, times.second);
+            parserState_ = subRipText;
+        } else if (IsNumeric(Variant(line))) {
             parserState_ = subRipNumber;
+        }
         return true;
     }
+}
+
+std::pair<QString, QString> clsSubFile::subRipTimeTexts(const QString& line)
+{
+    static const QString arrow = QStringLiteral("-->");
+    const qsizetype at = line.indexOf(arrow);
+    if (at < 0)
+        return {line, QString()};
+    // Coordinates may follow the end time.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return {line.left(at).trimmed(), line.mid(at + arrow.size()).trimmed().section(blanks, 0, 0)};
+}
+
+bool clsSubFile::isSubRipTimeLine(const QString& line)
+{
+    const std::pair<QString, QString> times = subRipTimeTexts(line);
+    return parseTimestamp(times.first) != -1 && parseTimestamp(times.second) != -1;
 }
 
 float clsSubFile::parseTimestamp(const QString& text)
@@ -345,16 +376,20 @@ float clsSubFile::parseTimestamp(const QString& text)
     const QStringList parts = text.split(u':');
     if (parts.size() != 3)
         return -1;
+    // The whole seconds run up to the separator before the fraction, whatever character it is.
+    qsizetype separator = 0;
+    while (separator < parts[2].size() && (parts[2][separator].isDigit() || parts[2][separator] == u' '))
+        ++separator;
     const std::optional<int32_t> hours = wholeNumber(parts[0]);
     const std::optional<int32_t> minutes = wholeNumber(parts[1]);
-    const std::optional<int32_t> seconds = wholeNumber(parts[2].left(2));
+    const std::optional<int32_t> seconds = wholeNumber(parts[2].left(separator));
     if (!hours || !minutes || !seconds)
         return -1;
     const int64_t whole = int64_t{*hours} * 3600 + int64_t{*minutes} * 60 + *seconds;
     if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
         return -1;
     // The fraction's digits are those of a decimal fraction: "5" is 0.5 s, "050" 0.05 s.
-    const QString fraction = modStrings::trimBlanks(parts[2].mid(3));
+    const QString fraction = modStrings::trimBlanks(parts[2].mid(separator + 1));
     if (fraction.isEmpty())
         return -1;
     for (const QChar c : fraction)
@@ -382,7 +417,7 @@ bool clsSubFile::isSubRip(const QString& fileName)
 {
     return probeFile(
         fileName, [](const QString& line) { return !line.isEmpty(); },
-        [](const QString& line) { return IsNumeric(Variant(line)); });
+        [](const QString& line) { return IsNumeric(Variant(line)) || isSubRipTimeLine(line); });
 }
 
 bool clsSubFile::isSubStationAlpha(const QString& fileName)

@@ -2,6 +2,7 @@
 #include "render/clsSubBlock.h"
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The names of the text subtitle formats, as fileFormat reports them.
@@ -57,6 +58,10 @@ private:
     bool parseMicroDVDLine(const QString& line);
     bool parseSSALine(const QString& line);
     bool parseSubRipLine(const QString& line);
+    // The start and end texts of a SubRip time line, "00:00:01,500 --> 00:00:04,000"; a line
+    // without the arrow gives itself and an empty end.
+    static std::pair<QString, QString> subRipTimeTexts(const QString& line);
+    static bool isSubRipTimeLine(const QString& line);
     // "h:m:s,fff" (any separator before the fraction) in seconds, or -1.
     static float parseTimestamp(const QString& text);
     static bool isSubViewer(const QString& fileName);

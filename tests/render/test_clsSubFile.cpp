@@ -107,7 +107,7 @@ TEST(clsSubFile, readsSubViewerFixture)
     expectBlock(sub, 1, 5.0f, 7.1f, "Second[BR]entry");
 }
 
-TEST(clsSubFile, readsTimeLinesAtFixedColumns)
+TEST(clsSubFile, readsTimeLinesOnEitherSideOfTheArrow)
 {
     struct Case {
         const char* line;
@@ -119,13 +119,16 @@ TEST(clsSubFile, readsTimeLinesAtFixedColumns)
         {"00:00:01,050 --> 00:00:02,000", true, 1.05f, 2.0f},
         {"01:02:03,004 --> 01:02:04,5", true, 3723.004f, 3724.5f},
         {"00:00:01.500 --> 00:00:04.000", true, 1.5f, 4.0f},
-        {"00:00:01,500-->>>00:00:04,000", true, 1.5f, 4.0f},
-        // One-digit hours: the end is read from its fixed column, where the hours are missing.
-        {"0:00:01,500 --> 0:00:04,000", false, 1.5f, -1.0f},
+        {"00:00:01,500-->00:00:04,000", true, 1.5f, 4.0f},
+        // Fields of one digit, and coordinates after the end.
+        {"0:00:01,500 --> 0:00:04,000", true, 1.5f, 4.0f},
+        {"0:0:1,5 --> 0:0:4,25", true, 1.5f, 4.25f},
+        {"00:00:01,500 --> 00:00:04,000  X1:100 X2:600 Y1:20 Y2:80", true, 1.5f, 4.0f},
         {"00:00:01,500 --> 00:00:0", false, 1.5f, -1.0f},
         {"00:0x:01,500 --> 00:00:04,000", false, -1.0f, 4.0f},
         {"00:00:01,5x0 --> 00:00:04,000", false, -1.0f, 4.0f},
         {"00:00:01 --> 00:00:04", false, -1.0f, -1.0f},
+        {"00:00:01,500 00:00:04,000", false, -1.0f, -1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -134,6 +137,37 @@ TEST(clsSubFile, readsTimeLinesAtFixedColumns)
         ASSERT_EQ(r.sub.blockCount(), 1); // the failing entry stays
         EXPECT_FLOAT_EQ(r.sub.getBlock(0).startTime, c.start);
         EXPECT_FLOAT_EQ(r.sub.getBlock(0).endTime, c.end);
+    }
+}
+
+// Careless files: every entry is kept, with its own text, whatever is wrong with its number or the
+// lines around it.
+TEST(clsSubFile, aTimeLineStartsAnEntryWithOrWithoutItsNumber)
+{
+    const char* const one = "00:00:01,000 --> 00:00:02,000";
+    const char* const two = "00:00:03,000 --> 00:00:04,000";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"numbered", QByteArray("1\n") + one + "\nOne\n\n2\n" + two + "\nTwo\n"},
+        {"no numbers", QByteArray(one) + "\nOne\n\n" + two + "\nTwo\n"},
+        {"second number missing", QByteArray("1\n") + one + "\nOne\n\n" + two + "\nTwo\n"},
+        {"second number no number", QByteArray("1\n") + one + "\nOne\n\nzwei\n" + two + "\nTwo\n"},
+        {"no empty line between", QByteArray("1\n") + one + "\nOne\n2\n" + two + "\nTwo\n"},
+        {"no empty line, no number", QByteArray("1\n") + one + "\nOne\n" + two + "\nTwo\n"},
+        {"CR line ends", QByteArray("1\r") + one + "\rOne\r\r2\r" + two + "\rTwo\r"},
+        {"mixed line ends", QByteArray("1\n") + one + "\r\nOne\r\n\r\n2\r" + two + "\nTwo\r\n"},
+        {"byte-order mark", QByteArray("\xEF\xBB\xBF" "1\r\n") + one + "\r\nOne\r\n\r\n2\r\n" + two + "\r\nTwo\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read r(c.bytes);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.sub.fileFormat(), "SubRip");
+        ASSERT_EQ(r.sub.blockCount(), 2);
+        expectBlock(r.sub, 0, 1, 2, "One");
+        expectBlock(r.sub, 1, 3, 4, "Two");
     }
 }
 
