@@ -15,13 +15,13 @@
 namespace {
 
 // Parser states kept between lines. The SubRip parser starts from 0 and rests in 1 between
-// entries; the others rest in the state they reach after their entry's text.
+// entries; the SubStation Alpha parser is in 4 within the [Events] section and in 0 elsewhere; the
+// SubViewer parser rests in the state it reaches after its entry's text.
 enum ParserState : int32_t {
     subRipBetween = 1,
     subRipNumber = 2,
     subRipText = 3,
-    ssaAfterText = 4,
-    ssaDialogue = 6,
+    ssaEvents = 4,
     subViewerBetween = 8,
     subViewerText = 10,
 };
@@ -193,6 +193,7 @@ void clsSubFile::closeFile()
     fileFormat_.clear();
     fileName_.clear();
     parserState_ = 0;
+    ssaFields_ = {};
     blocks_.clear();
 }
 
@@ -292,26 +293,41 @@ bool clsSubFile::parseMicroDVDLine(const QString& line)
 
 bool clsSubFile::parseSSALine(const QString& line)
 {
-    if (line.left(10).toLower() == u"dialogue: ") {
-        const QStringList fields = line.split(u',');
-        if (fields.size() < 10) {
-            // The dialogue's block is begun all the same, as one whose times cannot be read is.
-            addBlock();
-            return false;
-        }
-        if (!addTimedBlock(fields[1], fields[2]))
-            return false;
-        qsizetype ninthComma = -1;
-        for (int i = 0; i < 9; ++i)
-            ninthComma = line.indexOf(u',', ninthComma + 1);
-        blocks_.back().Text = line.mid(ninthComma + 1).replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive);
-        parserState_ = ssaDialogue;
-    } else if (parserState_ == ssaDialogue) {
-        // The line after a dialogue belongs to its text, whatever it holds, and starts a line of
-        // its own even when the dialogue's text is empty.
-        blocks_.back().Text += lineBreak + line;
-        parserState_ = ssaAfterText;
+    if (line.startsWith(u'[')) {
+        parserState_ = line.compare(QStringLiteral("[events]"), Qt::CaseInsensitive) == 0 ? ssaEvents : 0;
+        return true;
     }
+    // The events' Format line names their fields; Text is always the last. One that does not name
+    // the three read here leaves the usual order.
+    if (parserState_ == ssaEvents && line.startsWith(QStringLiteral("format:"), Qt::CaseInsensitive)) {
+        QStringList names = line.mid(7).toLower().split(u',');
+        for (QString& name : names)
+            name = name.trimmed();
+        const qsizetype start = names.indexOf(u"start"), end = names.indexOf(u"end"), text = names.indexOf(u"text");
+        if (start >= 0 && end >= 0 && text == names.size() - 1)
+            ssaFields_ = {int32_t(start), int32_t(end), int32_t(text)};
+        return true;
+    }
+    // Only dialogue lines are shown: comments and every other line are left out.
+    static const QString dialogue = QStringLiteral("dialogue:");
+    if (!line.startsWith(dialogue, Qt::CaseInsensitive))
+        return true;
+    const QString fields = line.mid(dialogue.size());
+    const QStringList values = fields.split(u',');
+    if (values.size() <= ssaFields_.text) {
+        // The dialogue's block is begun all the same, as one whose times cannot be read is.
+        addBlock();
+        return false;
+    }
+    if (!addTimedBlock(values[ssaFields_.start], values[ssaFields_.end]))
+        return false;
+    qsizetype textComma = -1;
+    for (int32_t i = 0; i < ssaFields_.text; ++i)
+        textComma = fields.indexOf(u',', textComma + 1);
+    // \N and \n break the line, \h is a blank at which it never breaks.
+    blocks_.back().Text = fields.mid(textComma + 1)
+                              .replace(QStringLiteral("\\N"), lineBreak, Qt::CaseInsensitive)
+                              .replace(QStringLiteral("\\h"), QString(QChar(0x00A0)));
     return true;
 }
 

@@ -77,5 +77,11 @@ private:
     bool frameBased_ = false;
     int32_t codePage_ = 0;
     int32_t parserState_ = 0;
+    // The 0-based places of a SubStation Alpha dialogue's start, end and text among its fields.
+    struct {
+        int32_t start = 1;
+        int32_t end = 2;
+        int32_t text = 9;
+    } ssaFields_;
     std::vector<clsSubBlock> blocks_; // in file order; the last one is the block being filled
 };

@@ -72,10 +72,8 @@ TEST(clsSubFile, readsSubStationAlphaFixture)
     EXPECT_FALSE(sub.frameBased());
     ASSERT_EQ(sub.blockCount(), 2);
     expectBlock(sub, 0, 1.5f, 4.0f, "Hello, world");
-    // The one line after a dialogue belongs to its text, even a comment line (then wrapped).
-    expectBlock(sub, 1, 5.0f, 6.25f,
-                "First\r\nsecond\r\nthird\r\nComment: "
-                "Marked=0,0:00:07.00,0:00:08.00,Default,,0000,0000,0000,,a\r\ncomment");
+    // The comment after it is no part of its text.
+    expectBlock(sub, 1, 5.0f, 6.25f, "First\r\nsecond\r\nthird");
 }
 
 TEST(clsSubFile, readsMicroDVDFixture)
@@ -223,29 +221,46 @@ TEST(clsSubFile, readsSubRipEntries)
 TEST(clsSubFile, readsDialogueLines)
 {
     struct Case {
-        const char* line;
+        const char* lines;
         bool ok;
         int blocks;
+        float start;
         const char* text;
     };
     const Case cases[] = {
-        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,Hello, world", true, 1, "Hello, world"},
-        {"DIALOGUE: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,a\\Nb\\nc", true, 1, "a\r\nb\r\nc"},
-        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,", true, 1, ""},
-        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,\r\nnext", true, 1, "\r\nnext"},
-        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0", false, 1, ""},
-        {"Dialogue: 0,0:00:01,0:00:04.00,Default,,0,0,0,,x", false, 1, ""},
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,Hello, world", true, 1, 1.5f, "Hello, world"},
+        {"DIALOGUE: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,a\\Nb\\nc", true, 1, 1.5f, "a\r\nb\r\nc"},
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,a\\hb", true, 1, 1.5f, "a\u00A0b"},
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,", true, 1, 1.5f, ""},
+        {"Dialogue:0,0:00:01.50,0:00:04.00,Default,,0,0,0,,x", true, 1, 1.5f, "x"},
+        {"Dialogue: 0,00:00:01.50,0:00:04.00,Nonesuch,,0,0,0,,x", true, 1, 1.5f, "x"},
+        // Only dialogue lines are text: not the lines after one, nor comments.
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,\r\nnext", true, 1, 1.5f, ""},
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,x\r\nComment: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,hidden\r\n"
+         "\r\n[Fonts]\r\nfontname: a.ttf",
+         true, 1, 1.5f, "x"},
+        {"Comment: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,hidden", true, 0, 0, ""},
+        // The Format line of the events gives the fields' order; the styles' Format line does not.
+        {"Format: Start, End, Layer, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+         "Dialogue: 0:00:01.50,0:00:04.00,0,Default,,0,0,0,,a, b",
+         true, 1, 1.5f, "a, b"},
+        {"Format: Layer, Start, End, Text\r\nDialogue: 0,0:00:01.50,0:00:04.00,a, b", true, 1, 1.5f, "a, b"},
+        {"[V4+ Styles]\r\nFormat: Name, Start, End, Text\r\n[Events]\r\nDialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,x", true,
+         1, 1.5f, "x"},
+        {"Format: Layer, Start, End, Text, Style\r\nDialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,x", true, 1, 1.5f, "x"},
+        {"Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0", false, 1, 0, ""},
+        {"Dialogue: 0,0:00:01,0:00:04.00,Default,,0,0,0,,x", false, 1, 0, ""},
         // Hours that overflow a 32-bit count of seconds.
-        {"Dialogue: 0,999999:00:00.00,0:00:04.00,Default,,0,0,0,,x", false, 1, ""},
-        {"Dialogue:0,0:00:01.50,0:00:04.00,Default,,0,0,0,,x", true, 0, ""},
+        {"Dialogue: 0,999999:00:00.00,0:00:04.00,Default,,0,0,0,,x", false, 1, 0, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        Read r(QByteArray("[Script Info]\r\n[Events]\r\n") + c.line + "\r\n");
+        SCOPED_TRACE(c.lines);
+        Read r(QByteArray("[Script Info]\r\n[Events]\r\n") + c.lines + "\r\n");
         EXPECT_EQ(r.ok, c.ok);
         ASSERT_EQ(r.sub.blockCount(), c.blocks);
-        if (c.blocks) {
-            EXPECT_EQ(r.sub.getBlock(0).Text, c.text);
+        if (c.blocks && c.ok) {
+            EXPECT_FLOAT_EQ(r.sub.getBlock(0).startTime, c.start);
+            EXPECT_EQ(r.sub.getBlock(0).Text, QString::fromUtf8(c.text));
         }
     }
 }
