@@ -271,23 +271,27 @@ bool clsSubFile::parseMicroDVDLine(const QString& line)
 {
     if (line.isEmpty())
         return true;
-    // "{start}{end}text": a "}" in the text or a braced style code makes a fourth part.
-    const QStringList parts = line.split(u'}');
-    if (parts.size() != 3)
+    // "{start}{end}text"; the text may hold braces of its own.
+    static const QRegularExpression frameLine(QStringLiteral("^\\{([^}]*)\\}\\{([^}]*)\\}(.*)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch parts = frameLine.match(line);
+    if (!parts.hasMatch())
         return false;
-    if (parts[0] == u"{1" && parts[1] == u"{1") {
-        FPS_ = static_cast<float>(Val(parts[2]));
+    if (parts.captured(1) == u"1" && parts.captured(2) == u"1") {
+        FPS_ = static_cast<float>(Val(parts.captured(3)));
         return true;
     }
     addBlock();
-    const std::optional<int32_t> start = wholeNumber(parts[0].mid(1));
-    const std::optional<int32_t> end = wholeNumber(parts[1].mid(1));
+    const std::optional<int32_t> start = wholeNumber(parts.captured(1));
+    const std::optional<int32_t> end = wholeNumber(parts.captured(2));
     if (!start || !end)
         return false;
     clsSubBlock& block = blocks_.back();
     block.startFrame = *start;
     block.endFrame = *end;
-    block.Text = QString(parts[2]).replace(u'|', lineBreak);
+    // Style codes, such as {y:i} or {c:$0000FF} for the entry or for one of its lines, are left out.
+    static const QRegularExpression styleCode(QStringLiteral("\\{[A-Za-z]:[^}]*\\}"));
+    block.Text = parts.captured(3).remove(styleCode).replace(u'|', lineBreak);
     return true;
 }
 

@@ -282,8 +282,11 @@ TEST(clsSubFile, readsFrameLines)
         {"{1}{1}", true, 0, 0, 0, "", 0},
         {"{01}{1}25", true, 1, 1, 1, "25", 0},
         {"{ 7 }{ 9 }x", true, 1, 7, 9, "x", 0},
-        {"{0}{25}{y:i}Styled", false, 0, 0, 0, "", 0},
-        {"{0}{25}a}b", false, 0, 0, 0, "", 0},
+        // Style codes are left out; other braces are text.
+        {"{0}{25}{y:i}Styled", true, 1, 0, 25, "Styled", 0},
+        {"{0}{25}{Y:b}One|{c:$0000FF}{f:Arial}Two", true, 1, 0, 25, "One\r\nTwo", 0},
+        {"{0}{25}a}b {c}", true, 1, 0, 25, "a}b {c}", 0},
+        {"{0}25}a", false, 0, 0, 0, "", 0},
         {"{x}{25}a", false, 1, 0, 0, "", 0},
         {"{0}{99999999999}a", false, 1, 0, 0, "", 0},
     };
