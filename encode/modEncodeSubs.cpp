@@ -132,13 +132,25 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
             subFile.convertToFPS(targetRate);
         subFile.convertFramesToTime();
     }
-    logLine(QStringLiteral("Fixed ") + num(subFile.fixOverlaps(true)) + QStringLiteral(" overlaps"), 2);
-    logLine(QStringLiteral("Fixed ") + num(subFile.fixShorts(true)) + QStringLiteral(" short blocks"), 2);
     // A file that does not read whole, or gives no entry, would leave its declared stream missing
     // or short on the disc.
-    const int entries = subFile.blockCount();
-    if (!read || entries == 0)
+    if (!read || subFile.blockCount() == 0)
         notAdded(unread);
+    // The multiplexer takes the entries in time order, each after the one before has ended. An
+    // entry that starts after the title can never show (and the multiplexer's clock runs out some
+    // hours on); a title whose length is unknown keeps them all.
+    subFile.sortByStart();
+    const float length = title.Duration();
+    if (length > 0) {
+        const int32_t late = subFile.fitToLength(length);
+        if (late > 0)
+            logLine(QStringLiteral("Left out ") + num(late) + QStringLiteral(" blocks that start after the end of the title"), 2);
+        if (subFile.blockCount() == 0)
+            notAdded(QStringLiteral("No entry of the subtitle file ") + subtitle.fileName + QStringLiteral(" starts within the title."));
+    }
+    logLine(QStringLiteral("Fixed ") + num(subFile.fixOverlaps(true)) + QStringLiteral(" overlaps"), 2);
+    logLine(QStringLiteral("Fixed ") + num(subFile.fixShorts(true)) + QStringLiteral(" short blocks"), 2);
+    const int entries = subFile.blockCount();
 
     modRenderSub::renderSubFile(subFile, title, subtitle, base, &frmProgress::prgBar());
 

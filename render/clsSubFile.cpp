@@ -9,6 +9,7 @@
 #include "platform/codePage.h"
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -98,18 +99,37 @@ void clsSubFile::convertFramesToTime()
 int32_t clsSubFile::fixOverlaps(bool fixTimes)
 {
     int32_t count = 0;
-    float previousEnd = -1.0f;
+    float latestEnd = -1.0f;
     for (clsSubBlock& block : blocks_) {
-        if (block.startTime < previousEnd) {
+        if (block.startTime < latestEnd) {
             ++count;
             if (fixTimes)
-                block.startTime = static_cast<float>(previousEnd + 0.01);
+                block.startTime = static_cast<float>(latestEnd + 0.01);
         }
-        previousEnd = block.endTime;
+        // An entry wholly inside an earlier one ends with that one, and every entry lasts at least
+        // as long as fixShorts makes it; so no entry starts while one before it still shows.
+        latestEnd = std::max({latestEnd, block.endTime, static_cast<float>(block.startTime + 0.01)});
     }
     debugLine(clsDebug::SUBTITLE, QStringLiteral("Found %1 timestamp overlaps. Fixing enabled: %2")
                     .arg(count)
                     .arg(Variant(fixTimes).toText()));
+    return count;
+}
+
+void clsSubFile::sortByStart()
+{
+    std::stable_sort(blocks_.begin(), blocks_.end(),
+                     [](const clsSubBlock& a, const clsSubBlock& b) { return a.startTime < b.startTime; });
+}
+
+int32_t clsSubFile::fitToLength(float seconds)
+{
+    const auto late = std::remove_if(blocks_.begin(), blocks_.end(),
+                                     [seconds](const clsSubBlock& block) { return block.startTime >= seconds; });
+    const auto count = static_cast<int32_t>(blocks_.end() - late);
+    blocks_.erase(late, blocks_.end());
+    for (clsSubBlock& block : blocks_)
+        block.endTime = std::min(block.endTime, seconds);
     return count;
 }
 

@@ -31,9 +31,15 @@ public:
     void convertToFPS(float newFPS);
     // For a frame-based file, every entry's times from its frames. An FPS of 0 raises error 11.
     void convertFramesToTime();
-    // The number of entries that start before the previous entry's original end; with fixTimes
-    // each such start moves to that end + 0.01 s.
+    // The number of entries that start before an earlier entry ends (an entry lasting at least
+    // 0.01 s); with fixTimes each such start moves to the latest of those ends + 0.01 s, so that
+    // after fixShorts no entry starts while an earlier one shows. Needs the entries in time order.
     int32_t fixOverlaps(bool fixTimes);
+    // Puts the entries in the order of their start times; those that start together stay in file order.
+    void sortByStart();
+    // Leaves out the entries that start at or after seconds and ends the others by then; the
+    // number left out.
+    int32_t fitToLength(float seconds);
     // The number of entries shorter than 0.01 s; with fixTimes each is lengthened to 0.01 s.
     int32_t fixShorts(bool fixTimes);
     // The entry at the 0-based index; outside the list raises subscript out of range (9).
@@ -83,5 +89,5 @@ private:
         int32_t end = 2;
         int32_t text = 9;
     } ssaFields_;
-    std::vector<clsSubBlock> blocks_; // in file order; the last one is the block being filled
+    std::vector<clsSubBlock> blocks_; // in file order until sortByStart; the last one is the block being filled
 };

@@ -272,3 +272,64 @@ TEST_F(SubsStage, anAbortWhileThePicturesAreConvertedIsNoFailure)
     EXPECT_EQ(testSupport::readBytes(destination("title0.mpg")), before);
     EXPECT_FALSE(QFile::exists(destination("spumux_title0_sub0.txt")));
 }
+
+// Careless files through the whole stage and the real spumux: each gives a stream of the entries a
+// person expects, in time order, or fails naming the file.
+TEST_F(SubsStage, carelessFilesGiveTheEntriesAPersonExpects)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        QList<double> starts; // of the subpictures on the disc, in seconds from the title's start
+    } cases[] = {
+        {"an entry inside another", "inside.srt",
+         "1\n00:00:00,200 --> 00:00:01,800\nOne\n\n2\n00:00:01,000 --> 00:00:01,500\nTwo\n\n"
+         "3\n00:00:01,600 --> 00:00:01,700\nThree\n\n4\n00:00:01,900 --> 00:00:01,950\nFour\n",
+         {0.2, 1.81, 1.83, 1.9}},
+        {"out of time order", "order.srt",
+         "1\n00:00:01,000 --> 00:00:01,500\nTwo\n\n2\n00:00:00,200 --> 00:00:00,900\nOne\n\n3\n00:00:00,900 --> 00:00:01,000\nEnd to end\n",
+         {0.2, 0.9, 1.0}},
+        {"after the title's end", "late.srt",
+         "1\n00:00:00,200 --> 00:00:00,900\nOne\n\n2\n00:00:01,500 --> 99:59:59,999\nLong\n\n3\n99:59:59,000 --> 99:59:59,999\nLate\n",
+         {0.2, 1.5}},
+        {"no numbers nor empty lines, mixed line ends", "careless.srt",
+         "00:00:00,200 --> 00:00:00,900\r\nOne\n00:00:01,000 --> 00:00:01,500\rTwo\r\n", {0.2, 1.0}},
+        {"comments and style codes", "styled.ass",
+         "[Script Info]\n[Events]\nFormat: Start, End, Layer, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+         "Dialogue: 0:00:00.20,0:00:00.90,0,Default,,0,0,0,,{\\an8}One\nComment: 0:00:01.00,0:00:01.50,0,Default,,0,0,0,,no\n\n",
+         {0.2}},
+        {"MicroDVD style codes", "styled.sub", "{1}{1}25\n{5}{22}{y:i}One\n{25}{37}Two|{c:$0000FF}lines\n", {0.2, 1.0}},
+    };
+    const QByteArray before = testSupport::readBytes(destination("title0.mpg"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testSupport::writeBytes(destination("title0.mpg"), before);
+        const QString file = media_.file(c.file);
+        testSupport::writeBytes(file, c.bytes);
+        clsSubFile subFile;
+        ASSERT_TRUE(subFile.openFrom(file, -1));
+        title->Subtitles.Clear();
+        title->addSub(modSubFacts::of(subFile));
+        ASSERT_EQ(failure([] { modEncode::MuxSubs(); }), "");
+        // The subpictures' times, less the multiplexer's offset of the first one.
+        const QStringList times =
+            muxTestMedia::run("ffprobe", {"-v", "error", "-select_streams", "s", "-show_entries", "packet=pts_time", "-of", "csv=p=0",
+                                          destination("title0.mpg")})
+                .trimmed()
+                .split(u'\n');
+        ASSERT_EQ(times.size(), c.starts.size()) << times.join(u' ').toStdString();
+        for (qsizetype i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i].toDouble() - times[0].toDouble(), c.starts[i] - c.starts[0], 0.002) << i;
+    }
+    EXPECT_TRUE(encodeLogText().contains("Left out 1 blocks that start after the end of the title"));
+
+    // A file none of whose entries starts within the title fails, naming it.
+    testSupport::writeBytes(destination("title0.mpg"), before);
+    const QString late = media_.file("late.srt");
+    testSupport::writeBytes(late, "1\n00:00:05,000 --> 00:00:06,000\nAfter\n");
+    title->Subtitles.Item(0)->fileName = late;
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
+              "-1 from MuxSubs: Subtitles were not added. No entry of the subtitle file " + late + " starts within the title.");
+    EXPECT_EQ(testSupport::readBytes(destination("title0.mpg")), before);
+}

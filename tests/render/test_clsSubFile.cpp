@@ -443,16 +443,42 @@ TEST(clsSubFile, fixesOverlaps)
     EXPECT_FLOAT_EQ(r.sub.getBlock(1).endTime, 4.0f);
     EXPECT_FLOAT_EQ(r.sub.getBlock(2).startTime, 5.0f);
 
-    // An entry inside the previous one: the next entry is compared with its original end, and
-    // the moved entry, now ending before it starts, is lengthened by the short-entry fix.
+    // Entries inside an earlier one: each following entry starts after the latest end so far,
+    // counting the shortest time an entry is given, so no two show at once.
     Read inside(subRip({{"00:00:01,000 --> 00:00:05,000", "a"},
                         {"00:00:02,000 --> 00:00:03,000", "b"},
-                        {"00:00:04,000 --> 00:00:06,000", "c"}}));
-    EXPECT_EQ(inside.sub.fixOverlaps(true), 1);
-    EXPECT_FLOAT_EQ(inside.sub.getBlock(1).startTime, 5.01f);
-    EXPECT_FLOAT_EQ(inside.sub.getBlock(2).startTime, 4.0f);
-    EXPECT_EQ(inside.sub.fixShorts(true), 1);
-    EXPECT_FLOAT_EQ(inside.sub.getBlock(1).endTime, 5.02f);
+                        {"00:00:04,000 --> 00:00:06,000", "c"},
+                        {"00:00:05,000 --> 00:00:05,500", "d"}}));
+    EXPECT_EQ(inside.sub.fixOverlaps(false), 3);
+    EXPECT_EQ(inside.sub.fixOverlaps(true), 3);
+    EXPECT_EQ(inside.sub.fixShorts(true), 2);
+    const float expected[][2] = {{1.0f, 5.0f}, {5.01f, 5.02f}, {5.03f, 6.0f}, {6.01f, 6.02f}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(inside.sub.getBlock(i).startTime, expected[i][0]);
+        EXPECT_NEAR(inside.sub.getBlock(i).endTime, expected[i][1], 1e-5);
+    }
+}
+
+TEST(clsSubFile, sortsEntriesAndFitsThemToALength)
+{
+    Read r(subRip({{"00:00:03,000 --> 00:00:04,000", "c"},
+                   {"00:00:01,000 --> 00:00:02,000", "a"},
+                   {"99:59:59,000 --> 99:59:59,999", "late"},
+                   {"00:00:03,000 --> 00:00:03,500", "d"},
+                   {"00:00:09,000 --> 00:00:12,000", "cut"},
+                   {"00:00:10,000 --> 00:00:11,000", "at the end"}}));
+    ASSERT_TRUE(r.ok);
+    r.sub.sortByStart();
+    QStringList texts;
+    for (int i = 0; i < r.sub.blockCount(); ++i)
+        texts << r.sub.getBlock(i).Text;
+    // Equal starts keep their order in the file.
+    EXPECT_EQ(texts, QStringList({"a", "c", "d", "cut", "at the end", "late"}));
+    EXPECT_EQ(r.sub.fitToLength(10), 2);
+    ASSERT_EQ(r.sub.blockCount(), 4);
+    expectBlock(r.sub, 3, 9, 10, "cut");
+    expectBlock(r.sub, 2, 3, 3.5f, "d");
 }
 
 TEST(clsSubFile, fixesShortEntries)
