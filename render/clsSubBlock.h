@@ -13,8 +13,8 @@ public:
     int32_t oX = 0;         // where the renderer placed the entry's bitmap on the frame
     int32_t oY = 0;
 
-    // Removes every run from "<" up to and including the next ">"; a "<" that is never closed
-    // removes the rest of the text.
+    // Removes every tag: a run from a "<" followed by a letter or "/" up to and including the next
+    // ">". Any other "<", and one that is never closed, is text and stays.
     void stripHTML();
     // Removes every run from "{\" up to and including the next "}"; a "{\" that is never closed
     // stays, with the rest of the text.

@@ -326,10 +326,13 @@ TEST(clsSubBlock, stripsTags)
     const Case cases[] = {
         {"<i>Hello</i> {\\an8}World", "Hello {\\an8}World", "<i>Hello</i> World"},
         {"a > b } c", "a > b } c", "a > b } c"},
-        {"Hi <b there", "Hi ", "Hi <b there"},
+        // A "<" that begins no tag is text: one not followed by a letter or "/", or never closed.
+        {"Hi <b there", "Hi <b there", "Hi <b there"},
+        {"a < b, <3, 1 < 2 and 3 > 2", "a < b, <3, 1 < 2 and 3 > 2", "a < b, <3, 1 < 2 and 3 > 2"},
+        {"<font color=\"#ff0000\">Red</FONT> <I>x</I>", "Red x", "<font color=\"#ff0000\">Red</FONT> <I>x</I>"},
         {"Hi {\\b1 there", "Hi {\\b1 there", "Hi {\\b1 there"},
         {"{x}{\\a}{\\b}y", "{x}{\\a}{\\b}y", "{x}y"},
-        {"<<a>b>", "b>", "<<a>b>"},
+        {"<<a>b>", "<b>", "<<a>b>"},
         {"{{\\a}\\b}", "{{\\a}\\b}", "{\\b}"},
         {"", "", ""},
     };
@@ -604,19 +607,20 @@ TEST(clsSubFile, startsOverOnEveryRead)
 
 TEST(clsSubFile, handlesMegabyteEntriesInLinearTime)
 {
-    QByteArray words, braces, bracket = "<";
+    QByteArray words, braces, brackets;
     for (int i = 0; i < 300000; ++i)
         words += "word ";
     for (int i = 0; i < 500000; ++i)
         braces += "{\\";
-    bracket += QByteArray(1000000, 'x');
+    for (int i = 0; i < 500000; ++i)
+        brackets += "<a";
     Read r(subRip({{"00:00:01,000 --> 00:00:02,000", words.constData()},
                    {"00:00:03,000 --> 00:00:04,000", braces.constData()},
-                   {"00:00:05,000 --> 00:00:06,000", bracket.constData()}}));
+                   {"00:00:05,000 --> 00:00:06,000", brackets.constData()}}));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.sub.getBlock(0).Text.count(u'\n'), 300000 / 8 - 1);
     EXPECT_EQ(r.sub.getBlock(1).Text.size(), braces.size());
-    EXPECT_EQ(r.sub.getBlock(2).Text, "");
+    EXPECT_EQ(r.sub.getBlock(2).Text.size(), brackets.size());
 }
 
 TEST(clsSubFile, writesItsStepsToTheSubtitleLog)
