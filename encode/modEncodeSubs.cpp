@@ -135,7 +135,7 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
     // A file that does not read whole, or gives no entry, would leave its declared stream missing
     // or short on the disc.
     if (!read || subFile.blockCount() == 0)
-        notAdded(unread);
+        notAdded(unread + subFile.unreadLineText());
     // The multiplexer takes the entries in time order, each after the one before has ended. An
     // entry that starts after the title can never show (and the multiplexer's clock runs out some
     // hours on); a title whose length is unknown keeps them all.

@@ -195,9 +195,13 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
     clsTextFile file;
     if (!file.fileOpen(fileName, codePage))
         return false;
+    int32_t lineNumber = 0;
     do {
-        if (!(this->*found->parseLine)(modStrings::trimBlanks(file.readLine())))
+        ++lineNumber;
+        if (!(this->*found->parseLine)(modStrings::trimBlanks(file.readLine()))) {
+            unreadLine_ = lineNumber;
             return false;
+        }
     } while (!file.fileEndReached());
 
     stripTags();
@@ -208,11 +212,19 @@ bool clsSubFile::openFrom(const QString& fileName, int32_t codePage)
     return true;
 }
 
+QString clsSubFile::unreadLineText() const
+{
+    if (unreadLine_ == 0)
+        return {};
+    return QStringLiteral(" Line %1 is no entry of a %2 file.").arg(unreadLine_).arg(fileFormat_);
+}
+
 void clsSubFile::closeFile()
 {
     fileFormat_.clear();
     fileName_.clear();
     parserState_ = 0;
+    unreadLine_ = 0;
     ssaFields_ = {};
     blocks_.clear();
 }

@@ -50,6 +50,9 @@ public:
     // entries read up to then stay. Errors of the text reader (a missing file, a code page that
     // cannot decode) come out unchanged.
     bool openFrom(const QString& fileName, int32_t codePage);
+    // For the messages of a file that did not read whole: " Line <n> is no entry of a <format>
+    // file." when line n (from 1) stopped the last openFrom, else empty.
+    QString unreadLineText() const;
     // Drops the entries and the format; FPS, frameBased and codePage stay.
     void closeFile();
 
@@ -83,6 +86,7 @@ private:
     bool frameBased_ = false;
     int32_t codePage_ = 0;
     int32_t parserState_ = 0;
+    int32_t unreadLine_ = 0; // the line that stopped the last openFrom, from 1; 0 when none did
     // The 0-based places of a SubStation Alpha dialogue's start, end and text among its fields.
     struct {
         int32_t start = 1;

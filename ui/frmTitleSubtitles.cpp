@@ -99,7 +99,7 @@ void subtitleTracksPage::addSubtitleFile(const QString& path)
             return;
         }
         if (!subFile.openFrom(path, -1) || subFile.blockCount() == 0) {
-            frmDialog::Display(corrupt, 0x21);
+            frmDialog::Display(corrupt + subFile.unreadLineText(), 0x21);
             return;
         }
     } catch (const clsError&) {

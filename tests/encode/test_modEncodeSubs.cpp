@@ -212,6 +212,11 @@ TEST_F(SubsStage, aSubtitleFileWithoutEntriesFailsTheRun)
               "-1 from MuxSubs: Subtitles were not added. The subtitle file " + media_.file("empty.srt") +
                   " could not be read whole.");
     EXPECT_EQ(QString::fromLatin1(testSupport::readBytes(destination("title0.mpg")).toHex().left(64)), before);
+    // A file that stops reading at a line names it.
+    testSupport::writeBytes(media_.file("empty.srt"), "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:0x,000 --> 00:00:04,000\nB\n");
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
+              "-1 from MuxSubs: Subtitles were not added. The subtitle file " + media_.file("empty.srt") +
+                  " could not be read whole. Line 6 is no entry of a SubRip file.");
     // A file that has gone since it was added fails the same way.
     title->Subtitles.Item(0)->fileName = media_.file("gone.srt");
     EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),

@@ -578,6 +578,34 @@ TEST(clsSubFile, refusesWhatItCannotRead)
     }
 }
 
+// A file that does not read whole says where it stopped, for the messages that refuse it.
+TEST(clsSubFile, namesTheLineThatStopsTheRead)
+{
+    const struct {
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"1\r\n00:00:01,000 --> 00:00:02,000\r\na\r\n\r\n2\r\n00:00:03,000 -> 00:00:04,000\r\nb\r\n",
+         " Line 6 is no entry of a SubRip file."},
+        {"[Script Info]\n\n[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\nDialogue: 0,0:00:03.00\n",
+         " Line 5 is no entry of a SubStation Alpha file."},
+        {"{0}{25}a\n{x}{50}b\n\n", " Line 2 is no entry of a MicroDVD file."},
+        {"1\r\n00:00:01,000 --> 00:00:02,000\r\na\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Read r(c.bytes);
+        EXPECT_EQ(r.ok, *c.text == 0 && !c.bytes.isEmpty());
+        EXPECT_EQ(r.sub.unreadLineText(), c.text);
+    }
+    // A new read forgets it.
+    Read r(cases[0].bytes);
+    testSupport::writeBytes(r.folder.file("good.srt"), cases[3].bytes);
+    EXPECT_TRUE(r.sub.openFrom(r.folder.file("good.srt"), -1));
+    EXPECT_EQ(r.sub.unreadLineText(), "");
+}
+
 TEST(clsSubFile, startsOverOnEveryRead)
 {
     clsSubFile sub;

@@ -149,6 +149,15 @@ int main(int argc, char** argv)
                                       "/home/user/.local/share/Vorlan/vorlan.cfg.bad and the defaults are used."),
                        0x21);
 
+    // A subtitle file refused by the title dialog, with the line that stopped its reading.
+    QTimer::singleShot(400, [] {
+        shoot(QStringLiteral("subtitle-file-refused"));
+        frmDialog::window->cmdButton2->click();
+    });
+    frmDialog::Display(QStringLiteral("The subtitle file is corrupt or is unsupported by Vorlan. Line 1476 is no entry of a "
+                                      "SubStation Alpha file."),
+                       0x21);
+
     // The title dialog's five pages, the stream picker and the track editor.
     frmSelectTrack::Load();
     frmTitle::Load();

@@ -144,7 +144,7 @@ class TitleDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QString key = QStringLiteral("title dialog media 1");
+        QString key = QStringLiteral("title dialog media 2");
         for (const MediaFile& m : media)
             key += u'\n' + QString::fromLatin1(m.name) + m.args.join(u' ');
         folder_ = testSupport::cachedFolder(key, [](const QString& folder) {
@@ -166,6 +166,7 @@ protected:
             testSupport::writeBytes(folder + "be.srt", be);
             testSupport::writeBytes(folder + "bin.sub", QByteArray("\x00\x01\x02\x00 picture", 12));
             testSupport::writeBytes(folder + "empty.srt", "");
+            testSupport::writeBytes(folder + "bad.srt", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:0x,000 --> 00:00:04,000\nB\n");
             testSupport::writeBytes(folder + "overlap.srt",
                                     "1\n00:00:01,000 --> 00:00:05,000\nA\n\n2\n00:00:03,000 --> 00:00:06,000\nB\n");
             return QDir(folder).mkdir(QStringLiteral("dir.srt"));
@@ -509,6 +510,7 @@ TEST_F(TitleDialog, SubtitleFiles)
         {"be.srt", true, ""},
         {"bin.sub", false, "The subtitle file you selected appears to be graphical. Vorlan only supports textual subtitles."},
         {"empty.srt", false, "The subtitle file is corrupt or is unsupported by Vorlan."},
+        {"bad.srt", false, "The subtitle file is corrupt or is unsupported by Vorlan. Line 6 is no entry of a SubRip file."},
         {"dir.srt", false, "The subtitle file is corrupt or is unsupported by Vorlan."},
         {"overlap.srt", true, "WARNING: the subtitle has overlapping timestamps. Vorlan will attempt to fix them, but the resulting DVD may end up truncated."},
     };
