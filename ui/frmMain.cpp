@@ -471,14 +471,14 @@ bool Window::addFileAsTitle(const QString& path)
                 const QFileInfo video(path);
                 added->Name = video.completeBaseName();
                 // Subtitle files beside the video with its name, in name order; what is no
-                // subtitle file does not open and is passed over.
+                // subtitle file, or one without entries, is passed over.
                 const QDir folder = video.absoluteDir();
                 for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
                     if (name == video.fileName() ||
                         QFileInfo(name).completeBaseName().compare(video.completeBaseName(), Qt::CaseInsensitive) != 0)
                         continue;
                     clsSubFile subtitle;
-                    if (subtitle.openFrom(folder.filePath(name), -1))
+                    if (subtitle.openFrom(folder.filePath(name), -1) && subtitle.blockCount() > 0)
                         added->addSub(modSubFacts::of(subtitle));
                 }
             }

@@ -535,10 +535,10 @@ TEST_F(frmMainTest, keysAndTooltips)
 }
 
 // Three files made with lavfi: a Matroska video, an audio-only WAV and an MP4 video, with subtitle
-// files beside the Matroska one.
+// files beside the Matroska one, of which one is a subtitle with entries.
 TEST_F(frmMainTest, addingFilesMakesTitlesOfTheVideosAndTakesTheirSubtitles)
 {
-    const QString folder = testSupport::cachedFolder("frmMain add: movie.mkv a.wav clip.mp4", [](const QString& f) {
+    const QString folder = testSupport::cachedFolder("frmMain add: movie.mkv a.wav clip.mp4, 2", [](const QString& f) {
         const QList<QStringList> files = {
             {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i", "sine=duration=1",
              "-c:v", "mpeg4", "-c:a", "mp2", f + "movie.mkv"},
@@ -553,6 +553,8 @@ TEST_F(frmMainTest, addingFilesMakesTitlesOfTheVideosAndTakesTheirSubtitles)
         const QByteArray srt = "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
         testSupport::writeBytes(f + "Movie.SRT", srt);
         testSupport::writeBytes(f + "movie.srt.bak", srt);
+        // A draft that reads but holds no entry is no subtitle either.
+        testSupport::writeBytes(f + "movie.ass", "[Script Info]\nTitle: draft\n\n[Events]\n");
         return true;
     });
     ASSERT_FALSE(folder.isEmpty());
