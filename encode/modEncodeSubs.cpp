@@ -121,7 +121,13 @@ bool addSubtitle(int t, int s, int subCount, const clsTitle& title, const clsSub
     if (!QFileInfo(subtitle.fileName).isFile())
         notAdded(unread);
     clsSubFile subFile;
-    const bool read = subFile.openFrom(subtitle.fileName, subtitle.codePage);
+    bool read = false;
+    try {
+        read = subFile.openFrom(subtitle.fileName, subtitle.codePage);
+    } catch (const clsError& error) {
+        // A code page that cannot decode, or a file gone meanwhile.
+        notAdded(unread + u' ' + error.Description());
+    }
     subFile.setFPS(subtitle.FPS);
     const float targetRate = title.encodeInfo()->Item(QStringLiteral("FPS")).toSingle();
     if (subtitle.frameBased == 1) {

@@ -217,6 +217,12 @@ TEST_F(SubsStage, aSubtitleFileWithoutEntriesFailsTheRun)
     EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
               "-1 from MuxSubs: Subtitles were not added. The subtitle file " + media_.file("empty.srt") +
                   " could not be read whole. Line 6 is no entry of a SubRip file.");
+    // So does one in a code page that cannot be decoded (a damaged or foreign project's).
+    title->Subtitles.Item(0)->codePage = 77777;
+    EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
+              "-1 from MuxSubs: Subtitles were not added. The subtitle file " + media_.file("empty.srt") +
+                  " could not be read whole. Could not convert byte data... 0... 87");
+    title->Subtitles.Item(0)->codePage = 65001;
     // A file that has gone since it was added fails the same way.
     title->Subtitles.Item(0)->fileName = media_.file("gone.srt");
     EXPECT_EQ(failure([] { modEncode::MuxSubs(); }),
