@@ -1,6 +1,7 @@
 #include "ui/frmSubtitle.h"
 #include "core/clsCommonDialog.h"
 #include "core/clsConfiguration.h"
+#include "core/clsError.h"
 #include "core/clsLog.h"
 #include "core/modConvert.h"
 #include "core/modMain.h"
@@ -299,9 +300,15 @@ void Window::pickColour(colourSwatch* swatch, int32_t& field)
 void Window::readPreviewFile()
 {
     previewFile_ = std::make_unique<clsSubFile>();
-    // An unreadable file leaves no entries: the preview shows the background alone.
-    if (!previewFile_->openFrom(subtitle_->fileName, subtitle_->codePage))
-        previewFile_ = std::make_unique<clsSubFile>();
+    // An unreadable file leaves no entries: the preview shows the background alone. So does one the
+    // reader raises an error for (gone since it was added, a code page that cannot decode it): the
+    // encoding run reports it, naming the file.
+    try {
+        if (previewFile_->openFrom(subtitle_->fileName, subtitle_->codePage))
+            return;
+    } catch (const clsError&) {
+    }
+    previewFile_ = std::make_unique<clsSubFile>();
 }
 
 void Window::Setup(const std::shared_ptr<clsSubtitle>& Subtitle, const std::shared_ptr<clsTitle>& Title)

@@ -306,3 +306,19 @@ TEST_F(SubtitleDialog, aTitleWithoutVideoShowsTheBackgroundOfItsFormat)
     dialog->showFullSize();
     EXPECT_EQ(frmSubPreview::window->picDisplay.hDC().size(), QSize(640, 480));
 }
+
+// A file that the reader cannot read at all (gone since it was added, or in a code page that cannot
+// decode it) leaves the preview without entries: the dialog opens and works all the same.
+TEST_F(SubtitleDialog, aFileThatCannotBeReadLeavesThePreviewEmpty)
+{
+    auto gone = subtitleOf({"Hello"});
+    QFile::remove(gone->fileName);
+    auto undecodable = subtitleOf({"Hello"});
+    undecodable->codePage = 77777;
+    for (const auto& subtitle : {gone, undecodable}) {
+        EXPECT_NO_THROW(dialog->Setup(subtitle, title)) << subtitle->fileName.toStdString();
+        QTest::keyClick(dialog->chkBold, Qt::Key_Space);
+        EXPECT_EQ(subtitle->fontBold, 0);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
