@@ -23,6 +23,10 @@ namespace {
 constexpr int32_t defaultLanguage = 28;
 // The title editor's largest chapter count; a larger one read from a file is taken as this.
 constexpr int32_t maxChapterCount = 200;
+// The most titles the first-play program can test by itself, and on a disc of more, the titles it
+// tests and the size of each group it hands on (clsProject::generateAuthorData).
+constexpr int32_t firstPlayTitles = 48;
+constexpr int32_t titlesInFirstPlay = 40;
 
 bool hasMenus() { return project->menuTemplateName != u"None"; }
 
@@ -311,10 +315,30 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
 
 QString clsProject::generateAuthorData() const
 {
-    QString text = QStringLiteral("<vmgm><fpc>");
-    for (int32_t n = 1; n <= Titles.Count(); ++n)
-        text += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
+    // The first-play program starts title g0 (1-based). dvdauthor gives each title's test two
+    // commands, and the program must fit in the first sector of VIDEO_TS.IFO with its header, which
+    // holds the tests of firstPlayTitles; a player refuses a disc whose program runs past it. With more
+    // titles, the first play tests the first titlesInFirstPlay and hands the later ones, a group at
+    // a time, to chains of the manager's menus behind the menu system's, each testing its group.
+    const int32_t count = Titles.Count();
+    const int32_t inFirstPlay = count <= firstPlayTitles ? count : titlesInFirstPlay;
+    const auto tests = [](int32_t first, int32_t last) {
+        QString commands;
+        for (int32_t n = first; n <= last; ++n)
+            commands += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
+        return commands;
+    };
     const bool menus = menuTemplateName != u"None";
+    const int32_t menuChains = menus ? int32_t(Menus->Count()) : 0;
+    QList<int32_t> groupStarts;
+    for (int32_t first = inFirstPlay + 1; first <= count; first += titlesInFirstPlay)
+        groupStarts << first;
+    QString text = QStringLiteral("<vmgm><fpc>");
+    // The highest group is tested first, so that each test sends a title to the group holding it.
+    for (qsizetype g = groupStarts.size() - 1; g >= 0; --g)
+        text += QStringLiteral("if (g0 >= ") + number(groupStarts[g]) + QStringLiteral(") { jump vmgm menu ") +
+                number(menuChains + int32_t(g) + 1) + QStringLiteral("; } ");
+    text += tests(1, inFirstPlay);
     text += menus && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
     text += QStringLiteral("</fpc><menus lang=\"en\">") + menuVideo();
     if (menus) {
@@ -324,6 +348,9 @@ QString clsProject::generateAuthorData() const
             text += menuChain(opening, *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("root"), int32_t(i), -1));
         }
     }
+    for (const int32_t first : groupStarts)
+        text += QStringLiteral("<pgc><pre>") + tests(first, std::min(count, first + titlesInFirstPlay - 1)).trimmed() +
+                QStringLiteral("</pre></pgc>\r\n");
     text += QStringLiteral("</menus></vmgm>");
     return text;
 }

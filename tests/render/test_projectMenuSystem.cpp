@@ -287,3 +287,35 @@ TEST(projectMenuSystem, TheFixedActionsOfAMenuDoWhatTheyNameOnADisc)
         EXPECT_TRUE(place.startsWith(c.place)) << c.steps.join(u' ').toStdString() << ": " << place.toStdString();
     }
 }
+
+// A disc of many titles plays every one of them: the first-play program that starts title g0
+// stays within what a player reads, however many titles the disc has. Played through from
+// first play, each title's end starting the next.
+TEST(projectMenuSystem, EveryTitleOfADiscWithManyTitlesPlays)
+{
+    for (const int count : {48, 49, int(clsProject::maxTitles)}) {
+        ProjectFixture fixture;
+        TempFolder destination;
+        project->destinationDir = destination.path() + QStringLiteral("many");
+        ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+        project->menuTemplateName = QStringLiteral("None");
+        project->whenPlayed = 0;
+        project->loopPlayback = 0;
+        const QString first = project->destinationDir + QStringLiteral("/title0.mpg");
+        ASSERT_TRUE(makeTitleFile(first, QStringLiteral("testsrc2=size=352x288:rate=25"), 1, 1000, {2}));
+        for (int t = 0; t < count; ++t) {
+            addRecordedTitle({clip(1)}, 1);
+            if (t > 0) {
+                ASSERT_TRUE(QFile::copy(first, project->destinationDir + QStringLiteral("/title%1.mpg").arg(t)));
+            }
+        }
+        QString log;
+        ASSERT_TRUE(authorProject(&log)) << log.toStdString();
+
+        const QStringList places = walkDisc(project->destinationDir + QStringLiteral("/dvd"), QStringList(count, QStringLiteral("end")));
+        ASSERT_EQ(places.size(), count + 1) << count << " titles: " << places.join(u'\n').toStdString();
+        for (int t = 1; t <= count; ++t)
+            EXPECT_TRUE(places[t - 1].startsWith(QStringLiteral("title %1 chapter 1 ").arg(t))) << places[t - 1].toStdString();
+        EXPECT_EQ(places.last(), "stop");
+    }
+}
