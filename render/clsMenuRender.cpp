@@ -1,6 +1,7 @@
 // Drawing a menu: its background with the objects on it, and the highlight and select subpictures
 // that mark its buttons.
 #include "core/clsDebug.h"
+#include "core/clsError.h"
 #include "core/modUtilTools.h"
 #include "model/clsProject.h"
 #include "render/clsGDIFont.h"
@@ -11,6 +12,7 @@
 #include "render/clsMenuTemplate.h"
 #include "render/menuCanvas.h"
 #include "render/modGDI.h"
+#include <QFileInfo>
 
 namespace {
 
@@ -32,15 +34,24 @@ constexpr double squareHeightOfWide43 = squareWidth169 * 3.0 / 4.0;
 
 using objectList = QList<std::shared_ptr<clsMenuObject>>;
 
-// A picture named by the template; none (after the log line) when it cannot be loaded.
+// A picture named by the template. One that cannot be loaded stops the menus with an error that
+// names it in its template's folder: 53 when it is not there, else the loader's number or 481.
 std::shared_ptr<clsGDIImage> loadMenuPicture(const QString& path)
 {
     auto picture = std::make_shared<clsGDIImage>();
-    if (!picture->openFrom(path)) {
-        debugLine(clsDebug::MENU, QStringLiteral("Unable to load menu picture ") + path);
-        return nullptr;
+    long fault = 0;
+    try {
+        if (!picture->openFrom(path))
+            fault = QFileInfo(path).isFile() ? vbErrors::invalidPicture : vbErrors::fileNotFound;
+    } catch (const clsError& error) {
+        fault = error.Number();
     }
-    return picture;
+    if (fault == 0)
+        return picture;
+    debugLine(clsDebug::MENU, QStringLiteral("Unable to load menu picture ") + path);
+    throw clsError(fault, appProjectName,
+                   (fault == vbErrors::fileNotFound ? QStringLiteral("Menu picture not found: ") : QStringLiteral("Menu picture cannot be read: ")) +
+                       path);
 }
 
 // The place and size of an object's picture in its box: fitted, centred, and in a 16:9 menu a
@@ -104,14 +115,11 @@ void sizeFrom(clsMenuObject& obj, const clsGDIImage& picture)
 }
 
 // Loads the objects' pictures, gives every object its size and adds it to the button of its name.
-// False when a picture cannot be loaded.
-bool measureObjects(const clsMenu& menu, const objectList& objects, const clsMenuTemplate& Template, const clsGDIImage& canvas)
+void measureObjects(const clsMenu& menu, const objectList& objects, const clsMenuTemplate& Template, const clsGDIImage& canvas)
 {
     for (const auto& obj : objects) {
         if (!obj->Image.isEmpty() && !obj->imageRef) {
             obj->imageLD = loadMenuPicture(Template.Path + obj->Image);
-            if (!obj->imageLD)
-                return false;
             sizeFrom(*obj, *obj->imageLD);
         }
         if (!obj->Text.isEmpty()) {
@@ -122,14 +130,11 @@ bool measureObjects(const clsMenu& menu, const objectList& objects, const clsMen
         }
         if (!obj->selectImage.isEmpty()) {
             obj->selectImageLD = loadMenuPicture(Template.Path + obj->selectImage);
-            if (!obj->selectImageLD)
-                return false;
             sizeFrom(*obj, *obj->selectImageLD);
         }
         if (const auto b = menu.button(obj->Name))
             b->addSurface(*obj);
     }
-    return true;
 }
 
 // The objects on the background: pictures fitted in their outlined boxes, texts in their fonts.
@@ -222,12 +227,9 @@ bool clsMenu::Render(clsMenuTemplate& Template)
     objectList objects;
     for (const auto& entry : Objects.entries())
         objects << entry.second.objectAs<clsMenuObject>();
-    if (!measureObjects(*this, objects, Template, *imgBack))
-        return false;
+    measureObjects(*this, objects, Template, *imgBack);
 
     const auto background = loadMenuPicture(Template.Path + backgroundImage);
-    if (!background)
-        return false;
     imgBack->renderImage(background.get(), 0, 0, menuCanvas::width, menuCanvas::height, 0, colorOnColor, 0);
 
     debugLine(clsDebug::MENU, QStringLiteral("Rendering menu objects"));

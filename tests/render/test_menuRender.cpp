@@ -177,19 +177,34 @@ TEST(menuRender, rescalingGivesEvenEdgesWithinTheFrameAndTheDiscSizes)
     }
 }
 
-TEST(menuRender, aPictureThatCannotBeLoadedFailsTheMenuAndItsFiles)
+// A picture of the template that is missing or is no picture stops the menu with an error that
+// names it, wherever the template names it.
+TEST(menuRender, aPictureThatCannotBeLoadedIsNamedByTheError)
 {
-    menuProject p;
-    savePicture(p, "red.bmp", 40, 30, red);
-    clsMenuTemplate t = menuTemplate(p, "first { Image = \"red.bmp\"; } gone { Image = \"gone.bmp\"; } later { Image = \"red.bmp\"; }");
-    const auto menu = copyOf(t, "m");
-    EXPECT_FALSE(menu->Render(t));
-    EXPECT_TRUE(p.logText().contains("Unable to load menu picture " + p.file("gone.bmp")));
-    EXPECT_FALSE(menu->imgHighlight);
-    EXPECT_FALSE(menu->imgSelect);
-    EXPECT_EQ(menu->object("later")->Width, 0) << "objects after it are not sized";
-    menu->Rescale(0.9375f, 1.0f);
-    EXPECT_EQ(menu->imgBack->Width(), 720);
-    EXPECT_FALSE(menu->generateFiles("root", 0));
-    EXPECT_EQ(p.box.shown, QStringList({"Could not get menu highlight picture to save."}));
+    const struct {
+        QString objects;
+        QString background;
+        QString expected;
+    } cases[] = {
+        {"first { Image = \"red.bmp\"; } gone { Image = \"gone.bmp\"; }", "black.bmp", "53 from Vorlan: Menu picture not found: %1gone.bmp"},
+        {"gone { Image = \"red.bmp\"; selectImage = \"gone.jpg\"; }", "black.bmp", "53 from Vorlan: Menu picture not found: %1gone.jpg"},
+        {"text { Image = \"text.bmp\"; }", "black.bmp", "481 from Vorlan: Menu picture cannot be read: %1text.bmp"},
+        {"first { Image = \"red.bmp\"; }", "gone.bmp", "53 from Vorlan: Menu picture not found: %1gone.bmp"},
+        {"first { Image = \"red.bmp\"; }", "", "53 from Vorlan: Menu picture not found: %1"},
+    };
+    for (const auto& c : cases) {
+        menuProject p;
+        savePicture(p, "red.bmp", 40, 30, red);
+        testSupport::writeBytes(p.file("text.bmp"), "not a picture");
+        clsMenuTemplate t = openTemplate(p, "m { backgroundImage = \"" + c.background + "\"; " + c.objects + " }");
+        const auto menu = copyOf(t, "m");
+        QString error;
+        try {
+            menu->Render(t);
+        } catch (const clsError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error.toStdString(), c.expected.arg(t.Path).toStdString()) << c.objects.toStdString() << " on " << c.background.toStdString();
+        EXPECT_FALSE(menu->imgHighlight);
+    }
 }
