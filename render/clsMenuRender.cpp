@@ -137,6 +137,23 @@ void measureObjects(const clsMenu& menu, const objectList& objects, const clsMen
     }
 }
 
+// A button the viewer cannot see cannot be chosen: each one covers some of the canvas and lies
+// within it, as its highlight can only be shown there.
+void refuseUnseenButtons(const clsMenu& menu, const clsMenuTemplate& Template)
+{
+    for (const auto& [key, value] : menu.Buttons.entries()) {
+        const clsMenuButton& b = *value.objectAs<clsMenuButton>();
+        if (b.Left >= 0 && b.Top >= 0 && b.Right <= menuCanvas::width && b.Bottom <= menuCanvas::height && b.Left < b.Right &&
+            b.Top < b.Bottom)
+            continue;
+        const auto n = [](int32_t v) { return QString::number(v); };
+        throw clsError(vbErrors::invalidArgument, appProjectName,
+                       QStringLiteral("Menu button ") + key + QStringLiteral(" (") + n(b.Left) + QStringLiteral(", ") + n(b.Top) +
+                           QStringLiteral(") to (") + n(b.Right) + QStringLiteral(", ") + n(b.Bottom) +
+                           QStringLiteral(") has no area or leaves the 768 x 576 menu, in the template in ") + Template.Path);
+    }
+}
+
 // The objects on the background: pictures fitted in their outlined boxes, texts in their fonts.
 void drawObjects(clsGDIImage& canvas, const objectList& objects, clsMenuTemplate& Template, bool wideMenu)
 {
@@ -228,6 +245,7 @@ bool clsMenu::Render(clsMenuTemplate& Template)
     for (const auto& entry : Objects.entries())
         objects << entry.second.objectAs<clsMenuObject>();
     measureObjects(*this, objects, Template, *imgBack);
+    refuseUnseenButtons(*this, Template);
 
     const auto background = loadMenuPicture(Template.Path + backgroundImage);
     imgBack->renderImage(background.get(), 0, 0, menuCanvas::width, menuCanvas::height, 0, colorOnColor, 0);

@@ -208,3 +208,38 @@ TEST(menuRender, aPictureThatCannotBeLoadedIsNamedByTheError)
         EXPECT_FALSE(menu->imgHighlight);
     }
 }
+
+// A button whose rectangle has no area or leaves the canvas could not be seen on the television:
+// the menu is refused, naming the button and its template. One that fills the canvas is a button.
+TEST(menuRender, aButtonTheViewerCannotSeeIsRefused)
+{
+    const struct {
+        QString play;
+        QString refused;   // the rectangle in the message; empty when the menu renders
+    } cases[] = {
+        {"X = -500; Y = 300; Width = 320; Height = 64;", "(-500, 300) to (-180, 364)"},
+        {"X = 5000; Y = 5000; Width = 320; Height = 64;", "(5000, 5000) to (5320, 5064)"},
+        {"X = 224; Y = 300; Width = 100000; Height = 64;", "(224, 300) to (100224, 364)"},
+        {"X = 224; Y = 300; Width = 320; Height = 64; Outline = 1000;", "(-776, -700) to (1544, 1364)"},
+        {"X = 224; Y = 300; Text = \"\";", "(224, 300) to (224, 300)"},
+        {"X = 0; Y = 0; Width = 768; Height = 576;", ""},
+        {"X = 224; Y = 300; Text = \"Play\"; Font = \"DejaVu Sans\"; fontSize = 20;", ""},
+    };
+    for (const auto& c : cases) {
+        menuProject p;
+        clsMenuTemplate t = menuTemplate(p, "buttonPlay { " + c.play + " }");
+        const auto menu = copyOf(t, "m");
+        menu->generateButtons();
+        QString error;
+        try {
+            EXPECT_TRUE(menu->Render(t));
+        } catch (const clsError& e) {
+            error = e.message();
+        }
+        const QString expected = c.refused.isEmpty() ? QString()
+                                                     : "5 from Vorlan: Menu button buttonPlay " + c.refused +
+                                                           " has no area or leaves the 768 x 576 menu, in the template in " + t.Path;
+        EXPECT_EQ(error.toStdString(), expected.toStdString()) << c.play.toStdString();
+        EXPECT_EQ(bool(menu->imgHighlight), c.refused.isEmpty());
+    }
+}
