@@ -11,6 +11,7 @@
 #include "render/clsMenuObject.h"
 #include "render/clsMenuTemplate.h"
 #include "render/menuCanvas.h"
+#include "render/gdiDrawing.h"
 #include "render/modGDI.h"
 #include <QFileInfo>
 
@@ -114,6 +115,17 @@ void sizeFrom(clsMenuObject& obj, const clsGDIImage& picture)
         obj.Height = picture.Height();
 }
 
+// A caption wider than its box (a long title name) ends in an ellipsis within the box, outline
+// included, rather than running over its neighbours and out of the picture.
+void fitCaption(clsMenuObject& obj)
+{
+    const auto font = obj.getGDIFont();
+    const gdiDrawing::platformFont* handle = font->Handle();
+    const int64_t room = int64_t(obj.Width) - 2 * int64_t(obj.Outline);
+    if (handle && gdiDrawing::measureText(*handle, obj.Text).width() > room)
+        obj.Text = gdiDrawing::elideLines(*handle, obj.Text, static_cast<int32_t>(std::max<int64_t>(room, 0)));
+}
+
 // Loads the objects' pictures, gives every object its size and adds it to the button of its name.
 void measureObjects(const clsMenu& menu, const objectList& objects, const clsMenuTemplate& Template, const clsGDIImage& canvas)
 {
@@ -127,6 +139,7 @@ void measureObjects(const clsMenu& menu, const objectList& objects, const clsMen
                 obj->Width = canvas.getTextWidth(obj->getGDIFont().get(), obj->Text);
             if (obj->Height == 0)
                 obj->Height = canvas.getTextHeight(obj->getGDIFont().get(), obj->Text);
+            fitCaption(*obj);
         }
         if (!obj->selectImage.isEmpty()) {
             obj->selectImageLD = loadMenuPicture(Template.Path + obj->selectImage);

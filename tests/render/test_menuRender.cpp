@@ -243,3 +243,41 @@ TEST(menuRender, aButtonTheViewerCannotSeeIsRefused)
         EXPECT_EQ(bool(menu->imgHighlight), c.refused.isEmpty());
     }
 }
+
+// A caption wider than its box, as a long title name, is drawn within the box ending in an
+// ellipsis, on the background and in the subpictures alike; one that fits is drawn as it is.
+TEST(menuRender, aCaptionWiderThanItsBoxEndsInAnEllipsisWithinIt)
+{
+    const QString w300(300, u'W');
+    const struct {
+        QString text;
+        QString align;
+        int outline;
+        bool shortened;
+    } cases[] = {
+        {w300, "center", 0, true},
+        {w300, "right", 3, true},
+        {QString::fromUtf8("עברית العربية ") + w300, "", 0, true},
+        {"First line\r\n" + w300, "center", 0, true},
+        {"Fits", "center", 2, false},
+    };
+    for (const auto& c : cases) {
+        menuProject p;
+        clsMenuTemplate t = menuTemplate(p, "Thumb1 { Text = \"" + c.text + "\"; Font = \"DejaVu Sans\"; fontSize = 24; "
+                                            "textColor = \"255, 255, 0\"; X = 200; Y = 200; Width = 300; Height = 80; Outline = " +
+                                                QString::number(c.outline) + "; xAlign = \"" + c.align + "\"; selectMethod = \"text\"; }");
+        const auto menu = copyOf(t, "m");
+        addButton(*menu, "Thumb1", "g0 = 1; jump vmgm fpc;");
+        menu->generateButtons();
+        ASSERT_TRUE(menu->Render(t));
+        const QString drawn = menu->object("Thumb1")->Text;
+        EXPECT_EQ(drawn.endsWith(QChar(0x2026)), c.shortened) << drawn.toStdString();
+        EXPECT_EQ(drawn == c.text, !c.shortened);
+        const QRect box(200, 200, 300, 80);
+        const QRect letters = areaOf(*menu->imgBack, 0x00FFFF);
+        const QRect marked = areaOf(*menu->imgHighlight, 1);
+        EXPECT_FALSE(letters.isEmpty());
+        EXPECT_TRUE(box.contains(letters)) << c.text.left(20).toStdString() << ": " << letters.x() << ".." << letters.right();
+        EXPECT_TRUE(box.contains(marked)) << c.text.left(20).toStdString() << ": " << marked.x() << ".." << marked.right();
+    }
+}
