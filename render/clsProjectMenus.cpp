@@ -151,8 +151,9 @@ int32_t fillTitlePage(clsMenu& page, const clsObjectArray<clsTitle>& titles, int
             continue;
         }
         const clsTitle& title = *titles.Item(n - 1);
+        // A blank name would leave a slot that is only a text with nothing to see or to highlight.
         if (obj->typeName == u"text")
-            obj->Text = title.Name;
+            obj->Text = title.Name.trimmed().isEmpty() ? clsTitle::unnamed : title.Name;
         if (obj->typeName == u"image" && obj->Image.isEmpty()) {
             obj->imageLD = slotPicture(title);
             obj->imageRef = true;

@@ -319,3 +319,27 @@ TEST(projectMenuSystem, EveryTitleOfADiscWithManyTitlesPlays)
         EXPECT_EQ(places.last(), "stop");
     }
 }
+
+// On a title menu whose slots are only texts, every title's button shows something to highlight:
+// a title whose name is blank is shown as a new title is named.
+TEST(projectMenuSystem, ATitleWithABlankNameHasAButtonThatCanBeSeen)
+{
+    ProjectFixture fixture;
+    project->menuTemplateName = QStringLiteral("Plain");
+    const QStringList names = {"", "   ", "\r\n", "Named"};
+    for (const QString& name : names)
+        addRecordedTitle({clip(10)})->Name = name;
+    clsMenuTemplate plain = programTemplate(QStringLiteral("Plain"));
+    project->generateMenus(plain.Templates);
+    project->renderMenus(plain);
+    for (int t = 0; t < names.size(); ++t) {
+        const clsMenu& page = menuOf(*project->Menus, QStringLiteral("titleselect_%1").arg(t / 2 + 1));
+        const clsMenuButton& b = *page.button(QStringLiteral("Thumb%1").arg(t % 2 + 1));
+        int marked = 0;
+        for (int y = std::max(b.Top, 0); y < std::min(b.Bottom, 576); ++y)
+            for (int x = std::max(b.Left, 0); x < std::min(b.Right, 768); ++x)
+                marked += page.imgHighlight->hDC().pixelIndex(x, y) == 1;
+        EXPECT_GT(marked, 0) << "title " << t + 1;
+        EXPECT_EQ(page.object(QStringLiteral("title%1").arg(t % 2 + 1))->Text, t < 3 ? clsTitle::unnamed : names[t]);
+    }
+}
