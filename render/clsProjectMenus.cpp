@@ -57,10 +57,13 @@ const clsMenu& templateMenu(const Dictionary& Templates, const QString& name)
     return *menu;
 }
 
-std::shared_ptr<clsMenu> copyOfMenu(const clsMenu& menu)
+// A fresh menu of the template's, its captions already replaced: the names of titles and tracks
+// put in afterwards are shown as they are, placeholders included.
+std::shared_ptr<clsMenu> copyOfMenu(const clsMenu& menu, const Dictionary& captions)
 {
     auto copy = std::make_shared<clsMenu>();
     copy->copyFrom(menu);
+    copy->replaceCaptions(captions);
     return copy;
 }
 
@@ -359,8 +362,8 @@ QString clsProject::generateAuthorData() const
 void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Captions)
 {
     Menus = Dictionary::create();
-    const auto audio = copyOfMenu(templateMenu(Templates, QStringLiteral("audioMenu")));
-    const auto subtitle = copyOfMenu(templateMenu(Templates, QStringLiteral("subtitleMenu")));
+    const auto audio = copyOfMenu(templateMenu(Templates, QStringLiteral("audioMenu")), Captions);
+    const auto subtitle = copyOfMenu(templateMenu(Templates, QStringLiteral("subtitleMenu")), Captions);
     Menus->Add(QStringLiteral("audio"), audio);
     Menus->Add(QStringLiteral("subtitle"), subtitle);
 
@@ -374,11 +377,8 @@ void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Capt
                   [](int32_t n) { return QStringLiteral("audio = ") + number(n - 1) + QStringLiteral("; resume;"); });
     fillTrackMenu(*subtitle, *this, &clsMenuObject::subID, subtitleLanguages, QStringLiteral("Sub"),
                   [](int32_t n) { return QStringLiteral("subtitle = ") + number(n + 63) + QStringLiteral("; resume;"); });
-    for (const auto& entry : Menus->entries()) {
-        const auto menu = entry.second.objectAs<clsMenu>();
-        menu->replaceCaptions(Captions);
-        menu->generateButtons();
-    }
+    for (const auto& entry : Menus->entries())
+        entry.second.objectAs<clsMenu>()->generateButtons();
     // Both menus come before the title: the subtitle menu's choices lead on to the audio menu,
     // whose own choices resume the title.
     if (showsSubtitleMenuFirst(*this) && showsAudioMenuFirst(*this))
@@ -394,7 +394,7 @@ void clsProject::generateMenus(const Dictionary& Templates)
     Dictionary captions;
     captions.Add(QStringLiteral("%projectTitle%"), Title);
     Menus = Dictionary::create();
-    Menus->Add(QStringLiteral("title"), copyOfMenu(templateMenu(Templates, QStringLiteral("mainMenu"))));
+    Menus->Add(QStringLiteral("title"), copyOfMenu(templateMenu(Templates, QStringLiteral("mainMenu")), captions));
 
     // Pages are turned with these two; a template without them cannot page its titles.
     const clsMenu& titleMenu = templateMenu(Templates, QStringLiteral("titleMenu"));
@@ -406,7 +406,7 @@ void clsProject::generateMenus(const Dictionary& Templates)
     std::shared_ptr<clsMenu> page;
     do {
         const int32_t pageNumber = Menus->Count();
-        page = copyOfMenu(titleMenu);
+        page = copyOfMenu(titleMenu, captions);
         placed += fillTitlePage(*page, Titles, placed);
         addPageTurns(*page, pageNumber);
         Menus->Add(QStringLiteral("titleselect_") + number(pageNumber), page);
@@ -414,11 +414,8 @@ void clsProject::generateMenus(const Dictionary& Templates)
     page->Objects.Remove(QStringLiteral("buttonNext"));
     page->Buttons.Remove(QStringLiteral("buttonNext"));
 
-    for (const auto& entry : Menus->entries()) {
-        const auto m = entry.second.objectAs<clsMenu>();
-        m->replaceCaptions(captions);
-        m->generateButtons();
-    }
+    for (const auto& entry : Menus->entries())
+        entry.second.objectAs<clsMenu>()->generateButtons();
     for (const auto& title : Titles)
         title->generateMenus(Templates, captions);
 }

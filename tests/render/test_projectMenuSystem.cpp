@@ -343,3 +343,24 @@ TEST(projectMenuSystem, ATitleWithABlankNameHasAButtonThatCanBeSeen)
         EXPECT_EQ(page.object(QStringLiteral("title%1").arg(t % 2 + 1))->Text, t < 3 ? clsTitle::unnamed : names[t]);
     }
 }
+
+// The template's placeholders are filled before the names of the titles go in: a name that holds
+// a placeholder is shown as it was typed, on the title page and on the title's own menus.
+TEST(projectMenuSystem, ANameHoldingAPlaceholderIsShownAsTyped)
+{
+    ProjectFixture fixture;
+    project->menuTemplateName = QStringLiteral("Default");
+    project->Title = QStringLiteral("Disc of %titleTitle%");
+    const QStringList names = {"Best of %projectTitle%", "%titleTitle%", "%projectTitle%%projectTitle%"};
+    for (const QString& name : names)
+        addRecordedTitle({clip(10)})->Name = name;
+    const clsMenuTemplate defaults = programTemplate(QStringLiteral("Default"));
+    project->generateMenus(defaults.Templates);
+    EXPECT_EQ(menuOf(*project->Menus, "title").object("heading")->Text, "Disc of %titleTitle%");
+    const clsMenu& page = menuOf(*project->Menus, "titleselect_1");
+    for (int t = 0; t < names.size(); ++t) {
+        EXPECT_EQ(page.object(QStringLiteral("label%1").arg(t + 1))->Text, names[t]);
+        for (const char* menu : {"audio", "subtitle"})
+            EXPECT_EQ(menuOf(*project->Titles.Item(t)->Menus, menu).object("heading")->Text, names[t]) << menu;
+    }
+}
