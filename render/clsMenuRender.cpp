@@ -24,6 +24,7 @@ constexpr int32_t white = 0xFFFFFF;
 constexpr int32_t grey = 127 + 127 * 256 + 127 * 65536;
 constexpr int32_t antialiased = 4;
 constexpr int32_t notAntialiased = 3;
+constexpr qsizetype maxButtons = 36;
 
 // A 16:9 menu shows its canvas 16:9 wide. The sizes behind its thumbnail rule, in square pixels
 // at the 480 lines of an NTSC frame: a 4:3 frame is 640 wide, a 16:9 frame 852 (480 x 16 / 9,
@@ -150,20 +151,25 @@ void measureObjects(const clsMenu& menu, const objectList& objects, const clsMen
     }
 }
 
-// A button the viewer cannot see cannot be chosen: each one covers some of the canvas and lies
-// within it, as its highlight can only be shown there.
-void refuseUnseenButtons(const clsMenu& menu, const clsMenuTemplate& Template)
+// The buttons a player can offer: at most 36 a menu, each of them seen, so covering some of the
+// canvas and lying within it, as its highlight can only be shown there.
+void refuseUnusableButtons(const clsMenu& menu, const clsMenuTemplate& Template)
 {
+    const QString inTemplate = QStringLiteral(", in the template in ") + Template.Path;
+    const auto n = [](qsizetype v) { return QString::number(v); };
+    if (menu.Buttons.Count() > maxButtons)
+        throw clsError(vbErrors::invalidArgument, appProjectName,
+                       QStringLiteral("The menu has ") + n(menu.Buttons.Count()) + QStringLiteral(" buttons, more than the ") +
+                           n(maxButtons) + QStringLiteral(" of a DVD menu") + inTemplate);
     for (const auto& [key, value] : menu.Buttons.entries()) {
         const clsMenuButton& b = *value.objectAs<clsMenuButton>();
         if (b.Left >= 0 && b.Top >= 0 && b.Right <= menuCanvas::width && b.Bottom <= menuCanvas::height && b.Left < b.Right &&
             b.Top < b.Bottom)
             continue;
-        const auto n = [](int32_t v) { return QString::number(v); };
         throw clsError(vbErrors::invalidArgument, appProjectName,
                        QStringLiteral("Menu button ") + key + QStringLiteral(" (") + n(b.Left) + QStringLiteral(", ") + n(b.Top) +
                            QStringLiteral(") to (") + n(b.Right) + QStringLiteral(", ") + n(b.Bottom) +
-                           QStringLiteral(") has no area or leaves the 768 x 576 menu, in the template in ") + Template.Path);
+                           QStringLiteral(") has no area or leaves the 768 x 576 menu") + inTemplate);
     }
 }
 
@@ -258,7 +264,7 @@ bool clsMenu::Render(clsMenuTemplate& Template)
     for (const auto& entry : Objects.entries())
         objects << entry.second.objectAs<clsMenuObject>();
     measureObjects(*this, objects, Template, *imgBack);
-    refuseUnseenButtons(*this, Template);
+    refuseUnusableButtons(*this, Template);
 
     const auto background = loadMenuPicture(Template.Path + backgroundImage);
     imgBack->renderImage(background.get(), 0, 0, menuCanvas::width, menuCanvas::height, 0, colorOnColor, 0);

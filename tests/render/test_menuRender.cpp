@@ -209,26 +209,37 @@ TEST(menuRender, aPictureThatCannotBeLoadedIsNamedByTheError)
     }
 }
 
-// A button whose rectangle has no area or leaves the canvas could not be seen on the television:
-// the menu is refused, naming the button and its template. One that fills the canvas is a button.
-TEST(menuRender, aButtonTheViewerCannotSeeIsRefused)
+// A menu whose buttons a player cannot offer is refused, naming the fault and its template: a
+// button whose rectangle has no area or leaves the canvas (it could not be seen on the
+// television), or more buttons than the 36 of a DVD menu. One that fills the canvas is a button.
+TEST(menuRender, buttonsThePlayerCannotOfferAreRefused)
 {
+    QString slots36, slots37;
+    for (int i = 1; i <= 37; ++i)
+        (i <= 36 ? slots36 : slots37) += QStringLiteral("Thumb%1 { X = %2; Y = %3; Width = 20; Height = 20; } ").arg(i).arg(i * 20).arg(i * 10);
+    slots37.prepend(slots36);
     const struct {
-        QString play;
-        QString refused;   // the rectangle in the message; empty when the menu renders
+        QString objects;
+        int thumbs;
+        QString refused;   // the message after "5 from Vorlan: "; empty when the menu renders
     } cases[] = {
-        {"X = -500; Y = 300; Width = 320; Height = 64;", "(-500, 300) to (-180, 364)"},
-        {"X = 5000; Y = 5000; Width = 320; Height = 64;", "(5000, 5000) to (5320, 5064)"},
-        {"X = 224; Y = 300; Width = 100000; Height = 64;", "(224, 300) to (100224, 364)"},
-        {"X = 224; Y = 300; Width = 320; Height = 64; Outline = 1000;", "(-776, -700) to (1544, 1364)"},
-        {"X = 224; Y = 300; Text = \"\";", "(224, 300) to (224, 300)"},
-        {"X = 0; Y = 0; Width = 768; Height = 576;", ""},
-        {"X = 224; Y = 300; Text = \"Play\"; Font = \"DejaVu Sans\"; fontSize = 20;", ""},
+        {"buttonPlay { X = -500; Y = 300; Width = 320; Height = 64; }", 0, "Menu button buttonPlay (-500, 300) to (-180, 364) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 5000; Y = 5000; Width = 320; Height = 64; }", 0, "Menu button buttonPlay (5000, 5000) to (5320, 5064) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 224; Y = 300; Width = 100000; Height = 64; }", 0, "Menu button buttonPlay (224, 300) to (100224, 364) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 224; Y = 300; Width = 320; Height = 64; Outline = 1000; }", 0, "Menu button buttonPlay (-776, -700) to (1544, 1364) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 224; Y = 300; Text = \"\"; }", 0, "Menu button buttonPlay (224, 300) to (224, 300) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 0; Y = 0; Width = 768; Height = 576; }", 0, ""},
+        {"buttonPlay { X = 224; Y = 300; Text = \"Play\"; Font = \"DejaVu Sans\"; fontSize = 20; }", 0, ""},
+        {slots36, 36, ""},
+        {slots37, 37, "The menu has 37 buttons, more than the 36 of a DVD menu"},
     };
     for (const auto& c : cases) {
         menuProject p;
-        clsMenuTemplate t = menuTemplate(p, "buttonPlay { " + c.play + " }");
+        clsMenuTemplate t = menuTemplate(p, c.objects);
         const auto menu = copyOf(t, "m");
+        for (int i = 1; i <= c.thumbs; ++i)
+            addButton(*menu, QStringLiteral("Thumb%1").arg(i), QStringLiteral("g0 = %1; jump vmgm fpc;").arg(i))
+                ->addSurface(*menu->object(QStringLiteral("Thumb%1").arg(i)));
         menu->generateButtons();
         QString error;
         try {
@@ -236,10 +247,8 @@ TEST(menuRender, aButtonTheViewerCannotSeeIsRefused)
         } catch (const clsError& e) {
             error = e.message();
         }
-        const QString expected = c.refused.isEmpty() ? QString()
-                                                     : "5 from Vorlan: Menu button buttonPlay " + c.refused +
-                                                           " has no area or leaves the 768 x 576 menu, in the template in " + t.Path;
-        EXPECT_EQ(error.toStdString(), expected.toStdString()) << c.play.toStdString();
+        const QString expected = c.refused.isEmpty() ? QString() : "5 from Vorlan: " + c.refused + ", in the template in " + t.Path;
+        EXPECT_EQ(error.toStdString(), expected.toStdString()) << c.objects.left(60).toStdString();
         EXPECT_EQ(bool(menu->imgHighlight), c.refused.isEmpty());
     }
 }
