@@ -10,8 +10,8 @@
 #include "render/clsMenuButton.h"
 #include "render/clsMenuObject.h"
 #include "render/clsMenuTemplate.h"
-#include "render/menuCanvas.h"
 #include "render/gdiDrawing.h"
+#include "render/menuCanvas.h"
 #include "render/modGDI.h"
 #include <QFileInfo>
 
@@ -51,9 +51,9 @@ std::shared_ptr<clsGDIImage> loadMenuPicture(const QString& path)
     if (fault == 0)
         return picture;
     debugLine(clsDebug::MENU, QStringLiteral("Unable to load menu picture ") + path);
-    throw clsError(fault, appProjectName,
-                   (fault == vbErrors::fileNotFound ? QStringLiteral("Menu picture not found: ") : QStringLiteral("Menu picture cannot be read: ")) +
-                       path);
+    const QString what = fault == vbErrors::fileNotFound ? QStringLiteral("Menu picture not found: ")
+                                                         : QStringLiteral("Menu picture cannot be read: ");
+    throw clsError(fault, appProjectName, what + path);
 }
 
 // The place and size of an object's picture in its box: fitted, centred, and in a 16:9 menu a
