@@ -35,6 +35,7 @@ constexpr long fileNotFound = 53;
 constexpr long permissionDenied = 70;
 constexpr long pathFileAccess = 75;
 constexpr long duplicateKey = 457;
+constexpr long invalidPicture = 481;
 constexpr long objectError = static_cast<long>(0x80040000u - 0x100000000ll); // -2147221504
 }
 

@@ -86,9 +86,16 @@ void makeMenus()
     frmProgress::setStatus(QStringLiteral("Generating menus..."));
     logLine(QStringLiteral("Opening menu template"));
     clsMenuTemplate menuTemplate;
-    menuTemplate.openFrom(modRenderMenu::templateFile(project->menuTemplateName, project->WideMenu != 0));
+    const QString templateFile = modRenderMenu::templateFile(project->menuTemplateName, project->WideMenu != 0);
+    menuTemplate.openFrom(templateFile);
     logLine(QStringLiteral("Generating menu images"));
-    project->generateMenus(menuTemplate.Templates);
+    // The template's faults that only building the menus finds are named with its file, as its
+    // reading and drawing name it.
+    try {
+        project->generateMenus(menuTemplate.Templates);
+    } catch (const clsError& error) {
+        throw clsError(error.Number(), error.Source(), error.Description() + QStringLiteral(" (") + templateFile + u')');
+    }
     project->renderMenus(menuTemplate);
     project->rescaleMenus();
     logLine(QStringLiteral("Generating menu files"));

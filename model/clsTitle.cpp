@@ -65,7 +65,7 @@ void clsTitle::resetTitle()
     Videos.Clear();
     audioTracks.Clear();
     Subtitles.Clear();
-    Name = QStringLiteral("Unnamed title");
+    Name = unnamed;
     chapterInterval = -1;
     chapterCount = -1;
     chapterOnSource = 1;

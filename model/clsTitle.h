@@ -37,6 +37,8 @@ public:
     int32_t chapterCount = -1;     // equal parts; -1 none
     uint8_t chapterOnSource = 1;   // a mark at every video source
     QString Name;
+    // The name of a new title; a title-select menu also shows it for a name that is blank.
+    static inline const QString unnamed = QStringLiteral("Unnamed title");
     int32_t targetAspect = 0;      // 0 4:3, 1 16:9
     uint8_t copyTS = 0;            // 1: the video encoding keeps the source's time stamps
     // The title's own audio and subtitle menus (menu objects by name).

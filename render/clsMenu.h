@@ -63,9 +63,10 @@ public:
     // This new, empty menu becomes a copy of Menu's colours, background and objects (not its
     // buttons or pictures). An object key already present raises 457.
     void copyFrom(const clsMenu& Menu);
-    // Draws the three pictures on the 768 x 576 canvas. False (with a MENU line "Unable to load
-    // menu picture " and the path) when a picture cannot be loaded; the subpictures are then not
-    // made. The JPEG loader's errors pass to the caller.
+    // Draws the three pictures on the 768 x 576 canvas; true. A picture that cannot be loaded
+    // raises 53 ("Menu picture not found: " and its path) or 481 ("Menu picture cannot be read: "),
+    // after a MENU line "Unable to load menu picture " and the path; the JPEG loader's errors pass
+    // to the caller.
     bool Render(clsMenuTemplate& Template);
     // Fills a new menu from its menu block of a template file.
     void readFrom(const Dictionary& Dict);

@@ -18,6 +18,14 @@ template <class F> auto readKey(const Dictionary& block, const char* key, F conv
 }
 
 int32_t number(const Variant& v) { return CLng(v); }
+// A size or an outline: a button drawn with a negative one has no area, or loses its highlight.
+int32_t extent(const Variant& v)
+{
+    const int32_t value = CLng(v);
+    if (value < 0)
+        throw clsError(vbErrors::invalidArgument, appProjectName, QStringLiteral("Negative value"));
+    return value;
+}
 bool truth(const Variant& v) { return CBool(v); }
 // A block where a text belongs is refused like a number field that holds a text.
 QString text(const Variant& v)
@@ -67,15 +75,15 @@ void clsMenuObject::readFrom(const Dictionary& Dict, const QString& myName)
     audioID = readKey(Dict, "audioID", number);
     x = readKey(Dict, "X", number);
     y = readKey(Dict, "Y", number);
-    Width = readKey(Dict, "Width", number);
-    Height = readKey(Dict, "Height", number);
+    Width = readKey(Dict, "Width", extent);
+    Height = readKey(Dict, "Height", extent);
     Font = readKey(Dict, "Font", text);
     fontSize = readKey(Dict, "fontSize", number);
     textColor = readKey(Dict, "textColor", modRenderMenu::parseColor);
     Bold = readKey(Dict, "Bold", truth);
     Italic = readKey(Dict, "Italic", truth);
     Underlined = readKey(Dict, "Underlined", truth);
-    Outline = readKey(Dict, "Outline", number);
+    Outline = readKey(Dict, "Outline", extent);
     outlineColor = readKey(Dict, "outlineColor", modRenderMenu::parseColor);
     Text = readKey(Dict, "Text", text);
     Image = readKey(Dict, "Image", text);

@@ -1,6 +1,7 @@
 // Drawing a menu: its background with the objects on it, and the highlight and select subpictures
 // that mark its buttons.
 #include "core/clsDebug.h"
+#include "core/clsError.h"
 #include "core/modUtilTools.h"
 #include "model/clsProject.h"
 #include "render/clsGDIFont.h"
@@ -9,8 +10,10 @@
 #include "render/clsMenuButton.h"
 #include "render/clsMenuObject.h"
 #include "render/clsMenuTemplate.h"
+#include "render/gdiDrawing.h"
 #include "render/menuCanvas.h"
 #include "render/modGDI.h"
+#include <QFileInfo>
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int32_t white = 0xFFFFFF;
 constexpr int32_t grey = 127 + 127 * 256 + 127 * 65536;
 constexpr int32_t antialiased = 4;
 constexpr int32_t notAntialiased = 3;
+constexpr qsizetype maxButtons = 36;
 
 // A 16:9 menu shows its canvas 16:9 wide. The sizes behind its thumbnail rule, in square pixels
 // at the 480 lines of an NTSC frame: a 4:3 frame is 640 wide, a 16:9 frame 852 (480 x 16 / 9,
@@ -32,15 +36,24 @@ constexpr double squareHeightOfWide43 = squareWidth169 * 3.0 / 4.0;
 
 using objectList = QList<std::shared_ptr<clsMenuObject>>;
 
-// A picture named by the template; none (after the log line) when it cannot be loaded.
+// A picture named by the template. One that cannot be loaded stops the menus with an error that
+// names it in its template's folder: 53 when it is not there, else the loader's number or 481.
 std::shared_ptr<clsGDIImage> loadMenuPicture(const QString& path)
 {
     auto picture = std::make_shared<clsGDIImage>();
-    if (!picture->openFrom(path)) {
-        debugLine(clsDebug::MENU, QStringLiteral("Unable to load menu picture ") + path);
-        return nullptr;
+    long fault = 0;
+    try {
+        if (!picture->openFrom(path))
+            fault = QFileInfo(path).isFile() ? vbErrors::invalidPicture : vbErrors::fileNotFound;
+    } catch (const clsError& error) {
+        fault = error.Number();
     }
-    return picture;
+    if (fault == 0)
+        return picture;
+    debugLine(clsDebug::MENU, QStringLiteral("Unable to load menu picture ") + path);
+    const QString what = fault == vbErrors::fileNotFound ? QStringLiteral("Menu picture not found: ")
+                                                         : QStringLiteral("Menu picture cannot be read: ");
+    throw clsError(fault, appProjectName, what + path);
 }
 
 // The place and size of an object's picture in its box: fitted, centred, and in a 16:9 menu a
@@ -103,15 +116,23 @@ void sizeFrom(clsMenuObject& obj, const clsGDIImage& picture)
         obj.Height = picture.Height();
 }
 
+// A caption wider than its box (a long title name) ends in an ellipsis within the box, outline
+// included, rather than running over its neighbours and out of the picture.
+void fitCaption(clsMenuObject& obj)
+{
+    const auto font = obj.getGDIFont();
+    const gdiDrawing::platformFont* handle = font->Handle();
+    const int64_t room = int64_t(obj.Width) - 2 * int64_t(obj.Outline);
+    if (handle && gdiDrawing::measureText(*handle, obj.Text).width() > room)
+        obj.Text = gdiDrawing::elideLines(*handle, obj.Text, static_cast<int32_t>(std::max<int64_t>(room, 0)));
+}
+
 // Loads the objects' pictures, gives every object its size and adds it to the button of its name.
-// False when a picture cannot be loaded.
-bool measureObjects(const clsMenu& menu, const objectList& objects, const clsMenuTemplate& Template, const clsGDIImage& canvas)
+void measureObjects(const clsMenu& menu, const objectList& objects, const clsMenuTemplate& Template, const clsGDIImage& canvas)
 {
     for (const auto& obj : objects) {
         if (!obj->Image.isEmpty() && !obj->imageRef) {
             obj->imageLD = loadMenuPicture(Template.Path + obj->Image);
-            if (!obj->imageLD)
-                return false;
             sizeFrom(*obj, *obj->imageLD);
         }
         if (!obj->Text.isEmpty()) {
@@ -119,17 +140,37 @@ bool measureObjects(const clsMenu& menu, const objectList& objects, const clsMen
                 obj->Width = canvas.getTextWidth(obj->getGDIFont().get(), obj->Text);
             if (obj->Height == 0)
                 obj->Height = canvas.getTextHeight(obj->getGDIFont().get(), obj->Text);
+            fitCaption(*obj);
         }
         if (!obj->selectImage.isEmpty()) {
             obj->selectImageLD = loadMenuPicture(Template.Path + obj->selectImage);
-            if (!obj->selectImageLD)
-                return false;
             sizeFrom(*obj, *obj->selectImageLD);
         }
         if (const auto b = menu.button(obj->Name))
             b->addSurface(*obj);
     }
-    return true;
+}
+
+// The buttons a player can offer: at most 36 a menu, each of them seen, so covering some of the
+// canvas and lying within it, as its highlight can only be shown there.
+void refuseUnusableButtons(const clsMenu& menu, const clsMenuTemplate& Template)
+{
+    const QString inTemplate = QStringLiteral(", in the template in ") + Template.Path;
+    const auto n = [](qsizetype v) { return QString::number(v); };
+    if (menu.Buttons.Count() > maxButtons)
+        throw clsError(vbErrors::invalidArgument, appProjectName,
+                       QStringLiteral("The menu has ") + n(menu.Buttons.Count()) + QStringLiteral(" buttons, more than the ") +
+                           n(maxButtons) + QStringLiteral(" of a DVD menu") + inTemplate);
+    for (const auto& [key, value] : menu.Buttons.entries()) {
+        const clsMenuButton& b = *value.objectAs<clsMenuButton>();
+        if (b.Left >= 0 && b.Top >= 0 && b.Right <= menuCanvas::width && b.Bottom <= menuCanvas::height && b.Left < b.Right &&
+            b.Top < b.Bottom)
+            continue;
+        throw clsError(vbErrors::invalidArgument, appProjectName,
+                       QStringLiteral("Menu button ") + key + QStringLiteral(" (") + n(b.Left) + QStringLiteral(", ") + n(b.Top) +
+                           QStringLiteral(") to (") + n(b.Right) + QStringLiteral(", ") + n(b.Bottom) +
+                           QStringLiteral(") has no area or leaves the 768 x 576 menu") + inTemplate);
+    }
 }
 
 // The objects on the background: pictures fitted in their outlined boxes, texts in their fonts.
@@ -222,12 +263,10 @@ bool clsMenu::Render(clsMenuTemplate& Template)
     objectList objects;
     for (const auto& entry : Objects.entries())
         objects << entry.second.objectAs<clsMenuObject>();
-    if (!measureObjects(*this, objects, Template, *imgBack))
-        return false;
+    measureObjects(*this, objects, Template, *imgBack);
+    refuseUnusableButtons(*this, Template);
 
     const auto background = loadMenuPicture(Template.Path + backgroundImage);
-    if (!background)
-        return false;
     imgBack->renderImage(background.get(), 0, 0, menuCanvas::width, menuCanvas::height, 0, colorOnColor, 0);
 
     debugLine(clsDebug::MENU, QStringLiteral("Rendering menu objects"));

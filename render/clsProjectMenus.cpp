@@ -23,6 +23,10 @@ namespace {
 constexpr int32_t defaultLanguage = 28;
 // The title editor's largest chapter count; a larger one read from a file is taken as this.
 constexpr int32_t maxChapterCount = 200;
+// The most titles the first-play program can test by itself, and on a disc of more, the titles it
+// tests and the size of each group it hands on (clsProject::generateAuthorData).
+constexpr int32_t firstPlayTitles = 48;
+constexpr int32_t titlesInFirstPlay = 40;
 
 bool hasMenus() { return project->menuTemplateName != u"None"; }
 
@@ -53,10 +57,13 @@ const clsMenu& templateMenu(const Dictionary& Templates, const QString& name)
     return *menu;
 }
 
-std::shared_ptr<clsMenu> copyOfMenu(const clsMenu& menu)
+// A fresh menu of the template's, its captions already replaced: the names of titles and tracks
+// put in afterwards are shown as they are, placeholders included.
+std::shared_ptr<clsMenu> copyOfMenu(const clsMenu& menu, const Dictionary& captions)
 {
     auto copy = std::make_shared<clsMenu>();
     copy->copyFrom(menu);
+    copy->replaceCaptions(captions);
     return copy;
 }
 
@@ -147,8 +154,9 @@ int32_t fillTitlePage(clsMenu& page, const clsObjectArray<clsTitle>& titles, int
             continue;
         }
         const clsTitle& title = *titles.Item(n - 1);
+        // A blank name would leave a slot that is only a text with nothing to see or to highlight.
         if (obj->typeName == u"text")
-            obj->Text = title.Name;
+            obj->Text = title.Name.trimmed().isEmpty() ? clsTitle::unnamed : title.Name;
         if (obj->typeName == u"image" && obj->Image.isEmpty()) {
             obj->imageLD = slotPicture(title);
             obj->imageRef = true;
@@ -311,10 +319,30 @@ QString clsTitle::generateAuthorData(int32_t titleIndex) const
 
 QString clsProject::generateAuthorData() const
 {
-    QString text = QStringLiteral("<vmgm><fpc>");
-    for (int32_t n = 1; n <= Titles.Count(); ++n)
-        text += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
+    // The first-play program starts title g0 (1-based). dvdauthor gives each title's test two
+    // commands, and the program must fit in the first sector of VIDEO_TS.IFO with its header, which
+    // holds the tests of firstPlayTitles; a player refuses a disc whose program runs past it. With more
+    // titles, the first play tests the first titlesInFirstPlay and hands the later ones, a group at
+    // a time, to chains of the manager's menus behind the menu system's, each testing its group.
+    const int32_t count = Titles.Count();
+    const int32_t inFirstPlay = count <= firstPlayTitles ? count : titlesInFirstPlay;
+    const auto tests = [](int32_t first, int32_t last) {
+        QString commands;
+        for (int32_t n = first; n <= last; ++n)
+            commands += QStringLiteral("if (g0 == ") + number(n) + QStringLiteral(") { jump title ") + number(n) + QStringLiteral("; } ");
+        return commands;
+    };
     const bool menus = menuTemplateName != u"None";
+    const int32_t menuChains = menus ? int32_t(Menus->Count()) : 0;
+    QList<int32_t> groupStarts;
+    for (int32_t first = inFirstPlay + 1; first <= count; first += titlesInFirstPlay)
+        groupStarts << first;
+    QString text = QStringLiteral("<vmgm><fpc>");
+    // The highest group is tested first, so that each test sends a title to the group holding it.
+    for (qsizetype g = groupStarts.size() - 1; g >= 0; --g)
+        text += QStringLiteral("if (g0 >= ") + number(groupStarts[g]) + QStringLiteral(") { jump vmgm menu ") +
+                number(menuChains + int32_t(g) + 1) + QStringLiteral("; } ");
+    text += tests(1, inFirstPlay);
     text += menus && menuAutoPlay != 0 ? QStringLiteral("jump vmgm menu entry title;") : QStringLiteral("jump title 1;");
     text += QStringLiteral("</fpc><menus lang=\"en\">") + menuVideo();
     if (menus) {
@@ -324,6 +352,9 @@ QString clsProject::generateAuthorData() const
             text += menuChain(opening, *menuAt(*Menus, i), finishedMenuFile(QStringLiteral("root"), int32_t(i), -1));
         }
     }
+    for (const int32_t first : groupStarts)
+        text += QStringLiteral("<pgc><pre>") + tests(first, std::min(count, first + titlesInFirstPlay - 1)).trimmed() +
+                QStringLiteral("</pre></pgc>\r\n");
     text += QStringLiteral("</menus></vmgm>");
     return text;
 }
@@ -331,8 +362,8 @@ QString clsProject::generateAuthorData() const
 void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Captions)
 {
     Menus = Dictionary::create();
-    const auto audio = copyOfMenu(templateMenu(Templates, QStringLiteral("audioMenu")));
-    const auto subtitle = copyOfMenu(templateMenu(Templates, QStringLiteral("subtitleMenu")));
+    const auto audio = copyOfMenu(templateMenu(Templates, QStringLiteral("audioMenu")), Captions);
+    const auto subtitle = copyOfMenu(templateMenu(Templates, QStringLiteral("subtitleMenu")), Captions);
     Menus->Add(QStringLiteral("audio"), audio);
     Menus->Add(QStringLiteral("subtitle"), subtitle);
 
@@ -346,11 +377,8 @@ void clsTitle::generateMenus(const Dictionary& Templates, const Dictionary& Capt
                   [](int32_t n) { return QStringLiteral("audio = ") + number(n - 1) + QStringLiteral("; resume;"); });
     fillTrackMenu(*subtitle, *this, &clsMenuObject::subID, subtitleLanguages, QStringLiteral("Sub"),
                   [](int32_t n) { return QStringLiteral("subtitle = ") + number(n + 63) + QStringLiteral("; resume;"); });
-    for (const auto& entry : Menus->entries()) {
-        const auto menu = entry.second.objectAs<clsMenu>();
-        menu->replaceCaptions(Captions);
-        menu->generateButtons();
-    }
+    for (const auto& entry : Menus->entries())
+        entry.second.objectAs<clsMenu>()->generateButtons();
     // Both menus come before the title: the subtitle menu's choices lead on to the audio menu,
     // whose own choices resume the title.
     if (showsSubtitleMenuFirst(*this) && showsAudioMenuFirst(*this))
@@ -366,7 +394,7 @@ void clsProject::generateMenus(const Dictionary& Templates)
     Dictionary captions;
     captions.Add(QStringLiteral("%projectTitle%"), Title);
     Menus = Dictionary::create();
-    Menus->Add(QStringLiteral("title"), copyOfMenu(templateMenu(Templates, QStringLiteral("mainMenu"))));
+    Menus->Add(QStringLiteral("title"), copyOfMenu(templateMenu(Templates, QStringLiteral("mainMenu")), captions));
 
     // Pages are turned with these two; a template without them cannot page its titles.
     const clsMenu& titleMenu = templateMenu(Templates, QStringLiteral("titleMenu"));
@@ -378,7 +406,7 @@ void clsProject::generateMenus(const Dictionary& Templates)
     std::shared_ptr<clsMenu> page;
     do {
         const int32_t pageNumber = Menus->Count();
-        page = copyOfMenu(titleMenu);
+        page = copyOfMenu(titleMenu, captions);
         placed += fillTitlePage(*page, Titles, placed);
         addPageTurns(*page, pageNumber);
         Menus->Add(QStringLiteral("titleselect_") + number(pageNumber), page);
@@ -386,11 +414,8 @@ void clsProject::generateMenus(const Dictionary& Templates)
     page->Objects.Remove(QStringLiteral("buttonNext"));
     page->Buttons.Remove(QStringLiteral("buttonNext"));
 
-    for (const auto& entry : Menus->entries()) {
-        const auto m = entry.second.objectAs<clsMenu>();
-        m->replaceCaptions(captions);
-        m->generateButtons();
-    }
+    for (const auto& entry : Menus->entries())
+        entry.second.objectAs<clsMenu>()->generateButtons();
     for (const auto& title : Titles)
         title->generateMenus(Templates, captions);
 }

@@ -246,6 +246,15 @@ QSize measureText(const platformFont& font, const QString& text)
     return {width, static_cast<int>(std::min<int64_t>(height, std::numeric_limits<int32_t>::max()))};
 }
 
+QString elideLines(const platformFont& font, const QString& text, int32_t width)
+{
+    const QFontMetrics metrics(font.font);
+    QStringList lines = splitLines(text);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, std::max(width, 0));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 bool drawText(QImage& target, const platformFont& font, const QString& text, int32_t x, int32_t y,
               int32_t width, int32_t height, int32_t color, int32_t flags)
 {

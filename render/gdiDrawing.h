@@ -82,6 +82,9 @@ struct platformFont {
 // lone CR or LF breaks too), the width is the advance of the widest line and the height the number
 // of lines times the cell height. An empty text measures 0 by 0.
 QSize measureText(const platformFont& font, const QString& text);
+// The text with every line wider than width shortened to fit it, ending in an ellipsis (its end as
+// it reads, so a right-to-left line loses its left); lines are then joined by CR LF.
+QString elideLines(const platformFont& font, const QString& text, int32_t width);
 // Draws the text into the rectangle (clipped to it) with a transparent background: every line
 // starts at the left, or is centred (flag 1) or right-aligned (flag 2) within the rectangle, the
 // first line at its top. Glyph coverage blends the colour over each pixel.

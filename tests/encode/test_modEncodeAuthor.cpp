@@ -172,3 +172,40 @@ TEST_F(AuthorStage, aFailedDvdauthorFailsTheRunNamingItsLog)
     EXPECT_EQ(failure([] { modEncode::AuthorDVD(); }),
               "-1 from AuthorDVD: DVD was not authored correctly. See " + d + "/dvdauthor.txt.");
 }
+
+// A damaged template fails the stage with the fault and the template that has it, whichever step
+// finds it: reading the file, building the menus or drawing them.
+TEST_F(AuthorStage, aDamagedTemplateFailsTheStageNamingTheTemplate)
+{
+    const testSupport::TempFolder program;
+    const struct restore {
+        QString saved = appPath;
+        ~restore() { appPath = saved; }
+    } savedAppPath;
+    appPath = program.path();
+    const QString folder = program.path() + "templates/My \"own\" & it's/";
+    const QString file = folder + "template.cfg";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(savedAppPath.saved + "templates/Plain/background.bmp", folder + "background.bmp"));
+    const QString menus = "mainMenu { backgroundImage = \"background.bmp\"; buttonPlay { Text = \"Play\"; X = 10; Y = 10; } }\r\n"
+                          "titleMenu { backgroundImage = \"background.bmp\"; t { Type = \"text\"; thumbID = 1; X = 10; Y = 10; "
+                          "Width = 100; Height = 40; } buttonNext { Text = \">\"; } buttonPrevious { Text = \"<\"; } }\r\n";
+    const QString trackMenus = "audioMenu { backgroundImage = \"background.bmp\"; } subtitleMenu { backgroundImage = \"background.bmp\"; }";
+    const struct {
+        QString text;
+        QString error;
+    } cases[] = {
+        {"mainMenu { b { X = \"ten\"; } }", "13 from Vorlan: Type mismatch of \"X\" of \"b\" of \"mainMenu\" in " + file},
+        {menus, "-1 from generateMenus: The template has no menu audioMenu. (" + file + ")"},
+        {QString(menus).replace("buttonNext", "next") + trackMenus,
+         "-1 from generateMenus: The template's title menu cannot show the titles. (" + file + ")"},
+        {QString(menus).replace("\"background.bmp\"", "\"gone.bmp\"") + trackMenus,
+         "53 from Vorlan: Menu picture not found: " + folder + "gone.bmp"},
+    };
+    project->menuTemplateName = "My \"own\" & it's";
+    for (const auto& c : cases) {
+        testSupport::writeBytes(file, c.text.toUtf8());
+        EXPECT_EQ(failure([] { modEncode::AuthorDVD(); }), c.error) << c.text.toStdString();
+        EXPECT_FALSE(QFile::exists(d + "/dvdauthor.xml"));
+    }
+}

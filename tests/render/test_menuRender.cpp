@@ -177,19 +177,116 @@ TEST(menuRender, rescalingGivesEvenEdgesWithinTheFrameAndTheDiscSizes)
     }
 }
 
-TEST(menuRender, aPictureThatCannotBeLoadedFailsTheMenuAndItsFiles)
+// A picture of the template that is missing or is no picture stops the menu with an error that
+// names it, wherever the template names it.
+TEST(menuRender, aPictureThatCannotBeLoadedIsNamedByTheError)
 {
-    menuProject p;
-    savePicture(p, "red.bmp", 40, 30, red);
-    clsMenuTemplate t = menuTemplate(p, "first { Image = \"red.bmp\"; } gone { Image = \"gone.bmp\"; } later { Image = \"red.bmp\"; }");
-    const auto menu = copyOf(t, "m");
-    EXPECT_FALSE(menu->Render(t));
-    EXPECT_TRUE(p.logText().contains("Unable to load menu picture " + p.file("gone.bmp")));
-    EXPECT_FALSE(menu->imgHighlight);
-    EXPECT_FALSE(menu->imgSelect);
-    EXPECT_EQ(menu->object("later")->Width, 0) << "objects after it are not sized";
-    menu->Rescale(0.9375f, 1.0f);
-    EXPECT_EQ(menu->imgBack->Width(), 720);
-    EXPECT_FALSE(menu->generateFiles("root", 0));
-    EXPECT_EQ(p.box.shown, QStringList({"Could not get menu highlight picture to save."}));
+    const struct {
+        QString objects;
+        QString background;
+        QString expected;
+    } cases[] = {
+        {"first { Image = \"red.bmp\"; } gone { Image = \"gone.bmp\"; }", "black.bmp", "53 from Vorlan: Menu picture not found: %1gone.bmp"},
+        {"gone { Image = \"red.bmp\"; selectImage = \"gone.jpg\"; }", "black.bmp", "53 from Vorlan: Menu picture not found: %1gone.jpg"},
+        {"text { Image = \"text.bmp\"; }", "black.bmp", "481 from Vorlan: Menu picture cannot be read: %1text.bmp"},
+        {"first { Image = \"red.bmp\"; }", "gone.bmp", "53 from Vorlan: Menu picture not found: %1gone.bmp"},
+        {"first { Image = \"red.bmp\"; }", "", "53 from Vorlan: Menu picture not found: %1"},
+    };
+    for (const auto& c : cases) {
+        menuProject p;
+        savePicture(p, "red.bmp", 40, 30, red);
+        testSupport::writeBytes(p.file("text.bmp"), "not a picture");
+        clsMenuTemplate t = openTemplate(p, "m { backgroundImage = \"" + c.background + "\"; " + c.objects + " }");
+        const auto menu = copyOf(t, "m");
+        QString error;
+        try {
+            menu->Render(t);
+        } catch (const clsError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error.toStdString(), c.expected.arg(t.Path).toStdString()) << c.objects.toStdString() << " on " << c.background.toStdString();
+        EXPECT_FALSE(menu->imgHighlight);
+    }
+}
+
+// A menu whose buttons a player cannot offer is refused, naming the fault and its template: a
+// button whose rectangle has no area or leaves the canvas (it could not be seen on the
+// television), or more buttons than the 36 of a DVD menu. One that fills the canvas is a button.
+TEST(menuRender, buttonsThePlayerCannotOfferAreRefused)
+{
+    QString slots36, slots37;
+    for (int i = 1; i <= 37; ++i)
+        (i <= 36 ? slots36 : slots37) += QStringLiteral("Thumb%1 { X = %2; Y = %3; Width = 20; Height = 20; } ").arg(i).arg(i * 20).arg(i * 10);
+    slots37.prepend(slots36);
+    const struct {
+        QString objects;
+        int thumbs;
+        QString refused;   // the message after "5 from Vorlan: "; empty when the menu renders
+    } cases[] = {
+        {"buttonPlay { X = -500; Y = 300; Width = 320; Height = 64; }", 0, "Menu button buttonPlay (-500, 300) to (-180, 364) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 5000; Y = 5000; Width = 320; Height = 64; }", 0, "Menu button buttonPlay (5000, 5000) to (5320, 5064) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 224; Y = 300; Width = 100000; Height = 64; }", 0, "Menu button buttonPlay (224, 300) to (100224, 364) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 224; Y = 300; Width = 320; Height = 64; Outline = 1000; }", 0, "Menu button buttonPlay (-776, -700) to (1544, 1364) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 224; Y = 300; Text = \"\"; }", 0, "Menu button buttonPlay (224, 300) to (224, 300) has no area or leaves the 768 x 576 menu"},
+        {"buttonPlay { X = 0; Y = 0; Width = 768; Height = 576; }", 0, ""},
+        {"buttonPlay { X = 224; Y = 300; Text = \"Play\"; Font = \"DejaVu Sans\"; fontSize = 20; }", 0, ""},
+        {slots36, 36, ""},
+        {slots37, 37, "The menu has 37 buttons, more than the 36 of a DVD menu"},
+    };
+    for (const auto& c : cases) {
+        menuProject p;
+        clsMenuTemplate t = menuTemplate(p, c.objects);
+        const auto menu = copyOf(t, "m");
+        for (int i = 1; i <= c.thumbs; ++i)
+            addButton(*menu, QStringLiteral("Thumb%1").arg(i), QStringLiteral("g0 = %1; jump vmgm fpc;").arg(i))
+                ->addSurface(*menu->object(QStringLiteral("Thumb%1").arg(i)));
+        menu->generateButtons();
+        QString error;
+        try {
+            EXPECT_TRUE(menu->Render(t));
+        } catch (const clsError& e) {
+            error = e.message();
+        }
+        const QString expected = c.refused.isEmpty() ? QString() : "5 from Vorlan: " + c.refused + ", in the template in " + t.Path;
+        EXPECT_EQ(error.toStdString(), expected.toStdString()) << c.objects.left(60).toStdString();
+        EXPECT_EQ(bool(menu->imgHighlight), c.refused.isEmpty());
+    }
+}
+
+// A caption wider than its box, as a long title name, is drawn within the box ending in an
+// ellipsis, on the background and in the subpictures alike; one that fits is drawn as it is.
+TEST(menuRender, aCaptionWiderThanItsBoxEndsInAnEllipsisWithinIt)
+{
+    const QString w300(300, u'W');
+    const struct {
+        QString text;
+        QString align;
+        int outline;
+        bool shortened;
+    } cases[] = {
+        {w300, "center", 0, true},
+        {w300, "right", 3, true},
+        {QString::fromUtf8("עברית العربية ") + w300, "", 0, true},
+        {"First line\r\n" + w300, "center", 0, true},
+        {"Fits", "center", 2, false},
+    };
+    for (const auto& c : cases) {
+        menuProject p;
+        clsMenuTemplate t = menuTemplate(p, "Thumb1 { Text = \"" + c.text + "\"; Font = \"DejaVu Sans\"; fontSize = 24; "
+                                            "textColor = \"255, 255, 0\"; X = 200; Y = 200; Width = 300; Height = 80; Outline = " +
+                                                QString::number(c.outline) + "; xAlign = \"" + c.align + "\"; selectMethod = \"text\"; }");
+        const auto menu = copyOf(t, "m");
+        addButton(*menu, "Thumb1", "g0 = 1; jump vmgm fpc;");
+        menu->generateButtons();
+        ASSERT_TRUE(menu->Render(t));
+        const QString drawn = menu->object("Thumb1")->Text;
+        EXPECT_EQ(drawn.endsWith(QChar(0x2026)), c.shortened) << drawn.toStdString();
+        EXPECT_EQ(drawn == c.text, !c.shortened);
+        const QRect box(200, 200, 300, 80);
+        const QRect letters = areaOf(*menu->imgBack, 0x00FFFF);
+        const QRect marked = areaOf(*menu->imgHighlight, 1);
+        EXPECT_FALSE(letters.isEmpty());
+        EXPECT_TRUE(box.contains(letters)) << c.text.left(20).toStdString() << ": " << letters.x() << ".." << letters.right();
+        EXPECT_TRUE(box.contains(marked)) << c.text.left(20).toStdString() << ": " << marked.x() << ".." << marked.right();
+    }
 }

@@ -151,6 +151,11 @@ TEST(menuTemplate, errorsKeepTheirNumbersAndNameTheFileAndTheKey)
         {oneMenu("b = 5;"), "13 Type mismatch of \"b\" of \"m\" in " + file},
         {"mainMenu = \"x\";", "13 Type mismatch of \"mainMenu\" in " + file},
         {"a = 1; a = 2;", "457 This key is already associated with an element of this collection in " + file},
+        // Sizes and outlines are not negative; 0 stays "take the picture's or the text's".
+        {oneMenu("b { Width = -320; }"), "5 Negative value of \"Width\" of \"b\" of \"m\" in " + file},
+        {oneMenu("b { Height = -0.6; }"), "5 Negative value of \"Height\" of \"b\" of \"m\" in " + file},
+        {oneMenu("a { Parent = 1; Outline = -3; } b { Inherit = \"a\"; }"), "5 Negative value of \"Outline\" of \"a\" of \"m\" in " + file},
+        {oneMenu("b { Width = 0; Height = -0.4; Outline = 0; } c { X = -5; }"), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(p, c.text), c.error) << c.text.toStdString();

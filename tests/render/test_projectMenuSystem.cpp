@@ -287,3 +287,80 @@ TEST(projectMenuSystem, TheFixedActionsOfAMenuDoWhatTheyNameOnADisc)
         EXPECT_TRUE(place.startsWith(c.place)) << c.steps.join(u' ').toStdString() << ": " << place.toStdString();
     }
 }
+
+// A disc of many titles plays every one of them: the first-play program that starts title g0
+// stays within what a player reads, however many titles the disc has. Played through from
+// first play, each title's end starting the next.
+TEST(projectMenuSystem, EveryTitleOfADiscWithManyTitlesPlays)
+{
+    for (const int count : {48, 49, int(clsProject::maxTitles)}) {
+        ProjectFixture fixture;
+        TempFolder destination;
+        project->destinationDir = destination.path() + QStringLiteral("many");
+        ASSERT_TRUE(QDir().mkpath(project->destinationDir));
+        project->menuTemplateName = QStringLiteral("None");
+        project->whenPlayed = 0;
+        project->loopPlayback = 0;
+        const QString first = project->destinationDir + QStringLiteral("/title0.mpg");
+        ASSERT_TRUE(makeTitleFile(first, QStringLiteral("testsrc2=size=352x288:rate=25"), 1, 1000, {2}));
+        for (int t = 0; t < count; ++t) {
+            addRecordedTitle({clip(1)}, 1);
+            if (t > 0) {
+                ASSERT_TRUE(QFile::copy(first, project->destinationDir + QStringLiteral("/title%1.mpg").arg(t)));
+            }
+        }
+        QString log;
+        ASSERT_TRUE(authorProject(&log)) << log.toStdString();
+
+        const QStringList places = walkDisc(project->destinationDir + QStringLiteral("/dvd"), QStringList(count, QStringLiteral("end")));
+        ASSERT_EQ(places.size(), count + 1) << count << " titles: " << places.join(u'\n').toStdString();
+        for (int t = 1; t <= count; ++t)
+            EXPECT_TRUE(places[t - 1].startsWith(QStringLiteral("title %1 chapter 1 ").arg(t))) << places[t - 1].toStdString();
+        EXPECT_EQ(places.last(), "stop");
+    }
+}
+
+// On a title menu whose slots are only texts, every title's button shows something to highlight:
+// a title whose name is blank is shown as a new title is named.
+TEST(projectMenuSystem, ATitleWithABlankNameHasAButtonThatCanBeSeen)
+{
+    ProjectFixture fixture;
+    project->menuTemplateName = QStringLiteral("Plain");
+    const QStringList names = {"", "   ", "\r\n", "Named"};
+    for (const QString& name : names)
+        addRecordedTitle({clip(10)})->Name = name;
+    clsMenuTemplate plain = programTemplate(QStringLiteral("Plain"));
+    project->generateMenus(plain.Templates);
+    project->renderMenus(plain);
+    for (int t = 0; t < names.size(); ++t) {
+        const clsMenu& page = menuOf(*project->Menus, QStringLiteral("titleselect_%1").arg(t / 2 + 1));
+        const clsMenuButton& b = *page.button(QStringLiteral("Thumb%1").arg(t % 2 + 1));
+        int marked = 0;
+        for (int y = std::max(b.Top, 0); y < std::min(b.Bottom, 576); ++y)
+            for (int x = std::max(b.Left, 0); x < std::min(b.Right, 768); ++x)
+                marked += page.imgHighlight->hDC().pixelIndex(x, y) == 1;
+        EXPECT_GT(marked, 0) << "title " << t + 1;
+        EXPECT_EQ(page.object(QStringLiteral("title%1").arg(t % 2 + 1))->Text, t < 3 ? clsTitle::unnamed : names[t]);
+    }
+}
+
+// The template's placeholders are filled before the names of the titles go in: a name that holds
+// a placeholder is shown as it was typed, on the title page and on the title's own menus.
+TEST(projectMenuSystem, ANameHoldingAPlaceholderIsShownAsTyped)
+{
+    ProjectFixture fixture;
+    project->menuTemplateName = QStringLiteral("Default");
+    project->Title = QStringLiteral("Disc of %titleTitle%");
+    const QStringList names = {"Best of %projectTitle%", "%titleTitle%", "%projectTitle%%projectTitle%"};
+    for (const QString& name : names)
+        addRecordedTitle({clip(10)})->Name = name;
+    const clsMenuTemplate defaults = programTemplate(QStringLiteral("Default"));
+    project->generateMenus(defaults.Templates);
+    EXPECT_EQ(menuOf(*project->Menus, "title").object("heading")->Text, "Disc of %titleTitle%");
+    const clsMenu& page = menuOf(*project->Menus, "titleselect_1");
+    for (int t = 0; t < names.size(); ++t) {
+        EXPECT_EQ(page.object(QStringLiteral("label%1").arg(t + 1))->Text, names[t]);
+        for (const char* menu : {"audio", "subtitle"})
+            EXPECT_EQ(menuOf(*project->Titles.Item(t)->Menus, menu).object("heading")->Text, names[t]) << menu;
+    }
+}
