@@ -15,6 +15,7 @@
 #include "ui/frmDialog.h"
 #include "ui/frmMain.h"
 #include "ui/frmProgress.h"
+#include "ui/frmProjectSettings.h"
 #include "ui/frmSubtitle.h"
 #include "ui/frmTetris.h"
 #include "ui/frmTitle.h"
@@ -28,6 +29,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -394,4 +396,51 @@ TEST_F(startedProgram, afterGivingUpTheFieldStaysUntilAgain)
         EXPECT_EQ(game.cmdChicken->text().toStdString(), "I give up");
         QTest::mouseClick(game.cmdExit, Qt::LeftButton);
     });
+}
+
+namespace {
+
+// A key as the keyboard delivers it: to the widget that has the focus in the window.
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target && target->window() == window ? target : window, key, modifiers);
+}
+
+// Where the keys go, for a message.
+std::string focusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return "nothing";
+    return std::string(focus->isVisible() ? "a shown " : "a hidden ") + focus->metaObject()->className() + " " +
+           focus->objectName().toStdString() + " of " + focus->window()->windowTitle().toStdString();
+}
+
+} // namespace
+
+// The project settings work by keys in every showing: each starts on the page list, as the first
+// one does, and not on a control of the page that the last showing left.
+TEST_F(startedProgram, everyShowingOfTheProjectSettingsStartsOnThePageList)
+{
+    ASSERT_TRUE(started);
+    frmProjectSettings::Window& s = *frmProjectSettings::window;
+    const auto open = [this] { clickButton(main().tlbMain, "Project settings"); };
+    for (int showing = 0; showing < 2; ++showing) {
+        whileOpen(&s, open, [&s] {
+            s.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+            ASSERT_EQ(s.visiblePage(), s.framGeneral);
+            EXPECT_EQ(QApplication::focusWidget(), s.flMenu) << "the keys go to " << focusName();
+            pressKey(&s, Qt::Key_Down);
+            pressKey(&s, Qt::Key_Down);
+            ASSERT_EQ(s.visiblePage(), s.framAudio);
+            QTest::mouseClick(s.txtVolumeMod, Qt::LeftButton);
+            ASSERT_TRUE(s.txtVolumeMod->hasFocus());
+            pressKey(&s, Qt::Key_Escape);
+            EXPECT_FALSE(s.isVisible());
+        });
+        main().activateWindow(); // as the window manager does once the dialog has gone
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    }
 }
