@@ -13,6 +13,7 @@
 #include "ui/modUtilWindows.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -395,6 +396,15 @@ void Window::unload()
     unloading_ = true;
     Tray->hide();
     close();
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    // Close is the default button; it takes Enter once the run has ended and it is enabled.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        cmdClose->click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -13,6 +13,8 @@
 #include "ui/ctlFancyList.h"
 #include "ui/frmAbout.h"
 #include "ui/frmDialog.h"
+#include "ui/frmEditTrack.h"
+#include "ui/frmEncodeError.h"
 #include "ui/frmMain.h"
 #include "ui/frmProgress.h"
 #include "ui/frmProjectSettings.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -407,6 +410,21 @@ void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
     QTest::keyClick(target && target->window() == window ? target : window, key, modifiers);
 }
 
+// The window gets the keyboard, as a window manager gives it to the window it shows or uncovers.
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Tab until the focus is on the control; false when a round of the window's controls does not reach it.
+bool tabTo(QWidget* window, QWidget* control)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
+        pressKey(window, Qt::Key_Tab);
+    return QApplication::focusWidget() == control;
+}
+
 // Where the keys go, for a message.
 std::string focusName()
 {
@@ -428,8 +446,7 @@ TEST_F(startedProgram, everyShowingOfTheProjectSettingsStartsOnThePageList)
     const auto open = [this] { clickButton(main().tlbMain, "Project settings"); };
     for (int showing = 0; showing < 2; ++showing) {
         whileOpen(&s, open, [&s] {
-            s.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+            ASSERT_TRUE(activate(&s));
             ASSERT_EQ(s.visiblePage(), s.framGeneral);
             EXPECT_EQ(QApplication::focusWidget(), s.flMenu) << "the keys go to " << focusName();
             pressKey(&s, Qt::Key_Down);
@@ -440,7 +457,65 @@ TEST_F(startedProgram, everyShowingOfTheProjectSettingsStartsOnThePageList)
             pressKey(&s, Qt::Key_Escape);
             EXPECT_FALSE(s.isVisible());
         });
-        main().activateWindow(); // as the window manager does once the dialog has gone
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        ASSERT_TRUE(activate(&main())); // as the window manager does once the dialog has gone
     }
+}
+
+// The default button of a window that is no dialog takes Enter as well: Accept of the track editor
+// wherever its focus is, Close of the progress window once a run has ended (here one whose source
+// went after it was added).
+TEST_F(startedProgram, enterPressesTheDefaultButtonOfTheTrackEditorAndTheProgressWindow)
+{
+    ASSERT_TRUE(started);
+    // The track editor, opened with Enter on the title dialog's track.
+    testSupport::addRecordedTitle(
+        {testSupport::recordedSource(temp.file("sound.mkv"), 60, {testSupport::videoStream(), testSupport::audioStream()})}, 1);
+    main().refreshTitleList();
+    frmTitle::Window& t = *frmTitle::window;
+    frmEditTrack::Window& editor = *frmEditTrack::window;
+    whileOpen(&t, [this] { QTest::mouseDClick(main().flTitles, Qt::LeftButton, {}, {20, 20}); }, [&t, &editor] {
+        ASSERT_TRUE(activate(&t));
+        QTest::mouseClick(t.flTitleOptions, Qt::LeftButton, {}, rowPoint(3));
+        ASSERT_TRUE(t.framAudioTracks->isVisible());
+        for (QWidget* focus : {static_cast<QWidget*>(editor.chkIgnoreDelay), static_cast<QWidget*>(editor.flAudios)}) {
+            ASSERT_TRUE(activate(&t));
+            QTest::mouseClick(t.flTracks, Qt::LeftButton, {}, {20, 10});
+            ASSERT_TRUE(t.flTracks->hasFocus());
+            bool opened = false;
+            whileOpen(&editor, [&t] { pressKey(&t, Qt::Key_Return); }, [&editor, focus, &opened] {
+                opened = editor.isVisible();
+                ASSERT_TRUE(activate(&editor));
+                ASSERT_TRUE(tabTo(&editor, focus));
+                pressKey(&editor, Qt::Key_Return);
+                EXPECT_FALSE(editor.isVisible()) << "the keys go to " << focusName();
+            });
+            EXPECT_TRUE(opened);
+        }
+    });
+
+    const QString source = addVideoTitle("clip.avi");
+    QFile::remove(source);
+    QTest::keyClick(main().txtDestFolder, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(main().txtDestFolder, temp.file("disc"));
+    QString failure;
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&failure] {
+        QDialog* error = frmEncodeError::window.get();
+        if (error && error->isVisible() && failure.isEmpty()) {
+            failure = frmEncodeError::window->lblError->text();
+            if (activate(error))
+                pressKey(error, Qt::Key_Return);
+        }
+    });
+    report.start(20);
+    clickButton(main().tlbMain, "Create DVD");
+    report.stop();
+    EXPECT_TRUE(failure.contains("File was not encoded")) << failure.toStdString();
+    frmProgress::Window& progress = *frmProgress::window;
+    ASSERT_TRUE(progress.isVisible());
+    ASSERT_TRUE(progress.cmdClose->isEnabled());
+    ASSERT_TRUE(activate(&progress));
+    pressKey(&progress, Qt::Key_Return);
+    EXPECT_FALSE(progress.isVisible()) << "the keys go to " << focusName();
+    EXPECT_TRUE(main().isVisible());
 }
