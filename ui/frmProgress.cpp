@@ -244,6 +244,8 @@ void Window::buildActions()
     tlbActions->addSeparator();
     tlbActions->addAction(gameIcon(), before + QStringLiteral("Entertain me") + after);
     connect(tlbActions, &QToolBar::actionTriggered, this, &Window::toolbarClick);
+    // Abort, the tray and the game are reached by Tab as well, ahead of the two lists.
+    dialogControls::tabThrough(tlbActions, tlbActions);
 
     lblProcPriority = label(this, QStringLiteral("Process priority"), 0, 0, 100);
     cmbPriority = new QComboBox(this);

@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <functional>
@@ -518,4 +519,83 @@ TEST_F(startedProgram, enterPressesTheDefaultButtonOfTheTrackEditorAndTheProgres
     pressKey(&progress, Qt::Key_Return);
     EXPECT_FALSE(progress.isVisible()) << "the keys go to " << focusName();
     EXPECT_TRUE(main().isVisible());
+}
+
+// Every command of the main window is reached by keys alone: Tab goes on from Browse through the
+// toolbar and the edit column, and Space presses the focused button; the list stays the first stop
+// after them. The progress window's toolbar is reached the same way.
+TEST_F(startedProgram, tabReachesEveryToolbarCommandAndSpacePressesIt)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    ASSERT_TRUE(activate(&main()));
+    QTest::mouseClick(main().flTitles, Qt::LeftButton, {}, {20, 20});
+    ASSERT_TRUE(main().flTitles->hasFocus());
+    QStringList reached;
+    for (int i = 0; i < 40; ++i) {
+        pressKey(&main(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == main().flTitles)
+            break;
+        if (auto* button = qobject_cast<QToolButton*>(focus); button && button->defaultAction())
+            reached << button->defaultAction()->text().trimmed();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), main().flTitles) << "a round of Tab comes back to the list";
+    EXPECT_EQ(reached.join(", ").toStdString(),
+              "New project, Open project, Save project, Project settings, Menu settings, Create DVD, Guide, About, Update, "
+              "Add title..., Edit title..., Remove title, Move up, Move down, Compact list");
+
+    frmProjectSettings::Window& s = *frmProjectSettings::window;
+    bool opened = false;
+    whileOpen(&s, [this] {
+        // From the list: the destination box, Browse, then the toolbar's fourth button.
+        for (int i = 0; i < 6; ++i)
+            pressKey(&main(), Qt::Key_Tab);
+        pressKey(&main(), Qt::Key_Space);
+    }, [&s, &opened] { opened = s.isVisible(); });
+    EXPECT_TRUE(opened) << "Space on Project settings";
+
+    frmProgress::Window& progress = *frmProgress::window;
+    progress.Setup();
+    progress.Show();
+    ASSERT_TRUE(activate(&progress));
+    QStringList progressReached;
+    for (int i = 0; i < 10; ++i) {
+        pressKey(&progress, Qt::Key_Tab);
+        if (auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget()); button && button->defaultAction())
+            progressReached << button->defaultAction()->text().trimmed();
+    }
+    progressReached.removeDuplicates();
+    progressReached.sort();
+    EXPECT_EQ(progressReached.join(", ").toStdString(), "Abort, Entertain me, Minimize to tray");
+    progress.Finish();
+    progress.hide();
+}
+
+// Made as small as the window manager lets a person make it, the main window still shows every
+// control whole and apart: the whole toolbar, the edit column above the project information, the
+// destination box and Browse beside the list's column.
+TEST_F(startedProgram, theMainWindowMadeSmallCutsNothingOff)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    frmMain::Window& w = main();
+    w.showNormal();
+    for (const QSize asked : {QSize(300, 200), QSize(1, 1), QSize(700, 500)}) {
+        w.resize(asked);
+        QApplication::processEvents();
+        const QSize got = w.size();
+        for (QAction* action : w.tlbMain->actions()) {
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(w.tlbMain->widgetForAction(action)->isVisible()) << action->text().toStdString() << " at " << got.width();
+            }
+        }
+        const QRect column = w.tlbEditFunctions->geometry(), info = w.lblProjectInfo->geometry();
+        EXPECT_LE(column.bottom(), info.top()) << "the edit column runs into the project information at " << got.height();
+        EXPECT_LE(info.bottom(), w.flTitles->geometry().bottom());
+        EXPECT_FALSE(w.cmdBrowseDestFolder->geometry().intersects(column));
+        EXPECT_FALSE(w.cmdBrowseDestFolder->geometry().intersects(info));
+        EXPECT_LE(w.cmdBrowseDestFolder->geometry().right(), w.width());
+        EXPECT_GT(w.flTitles->width(), 100);
+    }
 }
