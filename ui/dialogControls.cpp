@@ -2,6 +2,7 @@
 #include "core/modConvert.h"
 #include "core/modMessages.h"
 #include "core/modShellEx.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
@@ -212,6 +214,17 @@ QComboBox* numberCombo(QWidget* parent)
     // A typed "1" must stay 1, not become the list's "10".
     combo->setCompleter(nullptr);
     return combo;
+}
+
+QWidget* tabThrough(QToolBar* bar, QWidget* after)
+{
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action); button && !action->isSeparator()) {
+            button->setFocusPolicy(Qt::TabFocus);
+            QWidget::setTabOrder(after, button);
+            after = button;
+        }
+    return after;
 }
 
 } // namespace dialogControls

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QToolBar;
 class QLineEdit;
 class QToolButton;
 
@@ -130,6 +131,10 @@ bool holdsNumber(QLineEdit* box, const numberRule& rule, double* number = nullpt
 bool holdsNumber(QComboBox* box, const numberRule& rule, double* number = nullptr);
 // Tahoma 8.25 pt, which fontconfig resolves.
 QFont dialogFont();
+// Puts the toolbar's buttons into the window's Tab order right after the control, so that the
+// keyboard reaches every command (Space presses the focused button); a click still leaves the
+// focus where it was. Returns the last button, or the control when the bar has none.
+QWidget* tabThrough(QToolBar* bar, QWidget* after);
 // An editable combo box of numbers: the text stays as typed, without completion from the list or
 // insertion into it.
 QComboBox* numberCombo(QWidget* parent);

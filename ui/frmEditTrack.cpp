@@ -62,6 +62,7 @@ Window::Window(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::CustomizeWindow
     flAudios->setGeometry(8, 8, outer - tw - 32, 240);
     cmdEditDelay = new QPushButton(QStringLiteral("Audio Delay Setting (ms)"), this);
     cmdEditDelay->setGeometry(8, 260, 190, 25);
+    cmdEditDelay->setAutoDefault(true);
     chkIgnoreDelay = new QCheckBox(QStringLiteral("Ignore audio delay for this track"), this);
     chkIgnoreDelay->setGeometry(210, 262, 230, 21);
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
@@ -191,8 +192,12 @@ void Window::closeEvent(QCloseEvent* event)
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
+    // Accept is the default button: Enter reaches it from every control that does not take the key
+    // itself (the delay button takes it as its own click).
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         Accept();
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        cmdAccept->click();
     else
         QWidget::keyPressEvent(event);
 }

@@ -21,6 +21,7 @@
 #include "render/modSubFacts.h"
 #include "render/modUtilPictures.h"
 #include "ui/ctlFancyList.h"
+#include "ui/dialogControls.h"
 #include "ui/editToolbar.h"
 #include "ui/frmProjectSettings.h"
 #include "ui/frmTitle.h"
@@ -41,7 +42,6 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <tuple>
 
@@ -149,11 +149,15 @@ Window::Window()
     buildProjectInfo();
     buildDestination();
 
+    // Smaller than its design size the window has no room for the edit column above the project
+    // information, and narrower than the toolbar it hides commands behind the toolbar's arrow.
+    setMinimumSize(std::max(width(), tlbMain->sizeHint().width()), height());
+
     setTabOrder(flTitles, txtDestFolder);
     setTabOrder(txtDestFolder, cmdBrowseDestFolder);
-    for (QWidget* bar : {static_cast<QWidget*>(tlbMain), static_cast<QWidget*>(tlbEditFunctions)})
-        for (QToolButton* button : bar->findChildren<QToolButton*>())
-            button->setFocusPolicy(Qt::NoFocus);
+    // Project settings, Menu settings, Create DVD and the rest have no key of their own: Tab goes on
+    // from Browse through both toolbars and back to the list.
+    dialogControls::tabThrough(tlbEditFunctions, dialogControls::tabThrough(tlbMain, cmdBrowseDestFolder));
 }
 
 void Window::buildMainToolbar()

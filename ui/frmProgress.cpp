@@ -13,6 +13,7 @@
 #include "ui/modUtilWindows.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -243,6 +244,8 @@ void Window::buildActions()
     tlbActions->addSeparator();
     tlbActions->addAction(gameIcon(), before + QStringLiteral("Entertain me") + after);
     connect(tlbActions, &QToolBar::actionTriggered, this, &Window::toolbarClick);
+    // Abort, the tray and the game are reached by Tab as well, ahead of the two lists.
+    dialogControls::tabThrough(tlbActions, tlbActions);
 
     lblProcPriority = label(this, QStringLiteral("Process priority"), 0, 0, 100);
     cmbPriority = new QComboBox(this);
@@ -395,6 +398,15 @@ void Window::unload()
     unloading_ = true;
     Tray->hide();
     close();
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    // Close is the default button; it takes Enter once the run has ended and it is enabled.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        cmdClose->click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -441,6 +441,9 @@ void Window::manualActivate()
     updateBurnControls();
     flMenu->setCurrentRow(0);
     pageSwitch();
+    // The page that held the focus in the last showing is hidden again, and the focus would stay
+    // there or go wherever Qt moves it: each showing starts on the page list, as the first one does.
+    flMenu->setFocus();
 }
 
 bool Window::valuesUsable()

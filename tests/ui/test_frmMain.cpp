@@ -479,9 +479,10 @@ TEST_F(frmMainTest, theMeterShowsTheBudgetsShare)
 
 TEST_F(frmMainTest, theLayoutFollowsTheWindowsSize)
 {
-    for (QSize size : {QSize(759, 539), QSize(1200, 800)}) {
-        w().resize(size);
+    for (QSize asked : {QSize(759, 539), QSize(1200, 800)}) {
+        w().resize(asked);
         w().layoutControls();
+        const QSize size = w().size(); // at least the window's smallest size
         const int T = w().tlbMain->height(), bw = w().tlbEditFunctions->width();
         EXPECT_EQ(w().flTitles->geometry(), QRect(52, T, size.width() - 52 - bw - 24, size.height() - T - 64));
         EXPECT_EQ(w().tlbEditFunctions->x(), w().flTitles->geometry().right() + 1 + 10);
@@ -492,21 +493,20 @@ TEST_F(frmMainTest, theLayoutFollowsTheWindowsSize)
         EXPECT_LE(w().lblDestFolder->geometry().bottom(), w().txtDestFolder->y());
         EXPECT_GE(w().lblDestFolder->y(), w().flTitles->geometry().bottom());
     }
+    // A window asked to be tiny keeps its smallest size, where the list still has room.
     w().resize(40, 30);
     w().layoutControls();
-    EXPECT_EQ(w().flTitles->width(), 0);
-    EXPECT_EQ(w().flTitles->height(), 0);
-    w().resize(759, 539);
-    w().layoutControls();
+    EXPECT_EQ(w().size(), w().minimumSize());
+    EXPECT_GT(w().flTitles->width(), 0);
     EXPECT_GT(w().flTitles->height(), 0);
 
     // The placement goes back to the settings unchanged when the window was not moved.
-    w().setPlacement(450, 300, 9000.5, 6000, 0);
+    w().setPlacement(450, 300, 13500.5, 9000, 0);
     float left, top, width, height;
     int32_t state;
     w().placement(left, top, width, height, state);
-    EXPECT_EQ(std::tuple(left, top, width, height, state), std::tuple(450.f, 300.f, 9000.5f, 6000.f, 0));
-    EXPECT_EQ(w().size(), QSize(600 - 6, 400 - 25));
+    EXPECT_EQ(std::tuple(left, top, width, height, state), std::tuple(450.f, 300.f, 13500.5f, 9000.f, 0));
+    EXPECT_EQ(w().size(), QSize(900 - 6, 600 - 25));
 }
 
 TEST_F(frmMainTest, keysAndTooltips)

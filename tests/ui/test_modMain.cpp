@@ -258,8 +258,8 @@ TEST(modMain, aLaterRunKeepsTheWholeTreeAndTheWindowPlacement)
     };
     const Case cases[] = {
         // A minimized window opens normal, so its geometry is written back with state 0.
-        {"windowTop = 300;\r\nwindowLeft = 450;\r\nwindowWidth = 9000,5;\r\nwindowHeight = 6000;\r\nwindowState = 1;\r\n",
-         "windowTop = 300;\r\nwindowLeft = 450;\r\nwindowWidth = 9000.5;\r\nwindowHeight = 6000;\r\nwindowState = 0;\r\n"},
+        {"windowTop = 300;\r\nwindowLeft = 450;\r\nwindowWidth = 13500,5;\r\nwindowHeight = 9000;\r\nwindowState = 1;\r\n",
+         "windowTop = 300;\r\nwindowLeft = 450;\r\nwindowWidth = 13500.5;\r\nwindowHeight = 9000;\r\nwindowState = 0;\r\n"},
         // A maximized window keeps the stored normal-state geometry.
         {"windowTop = 300;\r\nwindowLeft = 450;\r\nwindowState = 2;\r\n",
          "windowTop = 300;\r\nwindowLeft = 450;\r\nwindowState = 2;\r\n"},

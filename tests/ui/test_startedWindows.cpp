@@ -13,8 +13,11 @@
 #include "ui/ctlFancyList.h"
 #include "ui/frmAbout.h"
 #include "ui/frmDialog.h"
+#include "ui/frmEditTrack.h"
+#include "ui/frmEncodeError.h"
 #include "ui/frmMain.h"
 #include "ui/frmProgress.h"
+#include "ui/frmProjectSettings.h"
 #include "ui/frmSubtitle.h"
 #include "ui/frmTetris.h"
 #include "ui/frmTitle.h"
@@ -24,16 +27,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <functional>
@@ -394,4 +400,202 @@ TEST_F(startedProgram, afterGivingUpTheFieldStaysUntilAgain)
         EXPECT_EQ(game.cmdChicken->text().toStdString(), "I give up");
         QTest::mouseClick(game.cmdExit, Qt::LeftButton);
     });
+}
+
+namespace {
+
+// A key as the keyboard delivers it: to the widget that has the focus in the window.
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target && target->window() == window ? target : window, key, modifiers);
+}
+
+// The window gets the keyboard, as a window manager gives it to the window it shows or uncovers.
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Tab until the focus is on the control; false when a round of the window's controls does not reach it.
+bool tabTo(QWidget* window, QWidget* control)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
+        pressKey(window, Qt::Key_Tab);
+    return QApplication::focusWidget() == control;
+}
+
+// Where the keys go, for a message.
+std::string focusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return "nothing";
+    return std::string(focus->isVisible() ? "a shown " : "a hidden ") + focus->metaObject()->className() + " " +
+           focus->objectName().toStdString() + " of " + focus->window()->windowTitle().toStdString();
+}
+
+} // namespace
+
+// The project settings work by keys in every showing: each starts on the page list, as the first
+// one does, and not on a control of the page that the last showing left.
+TEST_F(startedProgram, everyShowingOfTheProjectSettingsStartsOnThePageList)
+{
+    ASSERT_TRUE(started);
+    frmProjectSettings::Window& s = *frmProjectSettings::window;
+    const auto open = [this] { clickButton(main().tlbMain, "Project settings"); };
+    for (int showing = 0; showing < 2; ++showing) {
+        whileOpen(&s, open, [&s] {
+            ASSERT_TRUE(activate(&s));
+            ASSERT_EQ(s.visiblePage(), s.framGeneral);
+            EXPECT_EQ(QApplication::focusWidget(), s.flMenu) << "the keys go to " << focusName();
+            pressKey(&s, Qt::Key_Down);
+            pressKey(&s, Qt::Key_Down);
+            ASSERT_EQ(s.visiblePage(), s.framAudio);
+            QTest::mouseClick(s.txtVolumeMod, Qt::LeftButton);
+            ASSERT_TRUE(s.txtVolumeMod->hasFocus());
+            pressKey(&s, Qt::Key_Escape);
+            EXPECT_FALSE(s.isVisible());
+        });
+        ASSERT_TRUE(activate(&main())); // as the window manager does once the dialog has gone
+    }
+}
+
+// The default button of a window that is no dialog takes Enter as well: Accept of the track editor
+// wherever its focus is, Close of the progress window once a run has ended (here one whose source
+// went after it was added).
+TEST_F(startedProgram, enterPressesTheDefaultButtonOfTheTrackEditorAndTheProgressWindow)
+{
+    ASSERT_TRUE(started);
+    // The track editor, opened with Enter on the title dialog's track.
+    testSupport::addRecordedTitle(
+        {testSupport::recordedSource(temp.file("sound.mkv"), 60, {testSupport::videoStream(), testSupport::audioStream()})}, 1);
+    main().refreshTitleList();
+    frmTitle::Window& t = *frmTitle::window;
+    frmEditTrack::Window& editor = *frmEditTrack::window;
+    whileOpen(&t, [this] { QTest::mouseDClick(main().flTitles, Qt::LeftButton, {}, {20, 20}); }, [&t, &editor] {
+        ASSERT_TRUE(activate(&t));
+        QTest::mouseClick(t.flTitleOptions, Qt::LeftButton, {}, rowPoint(3));
+        ASSERT_TRUE(t.framAudioTracks->isVisible());
+        for (QWidget* focus : {static_cast<QWidget*>(editor.chkIgnoreDelay), static_cast<QWidget*>(editor.flAudios)}) {
+            ASSERT_TRUE(activate(&t));
+            QTest::mouseClick(t.flTracks, Qt::LeftButton, {}, {20, 10});
+            ASSERT_TRUE(t.flTracks->hasFocus());
+            bool opened = false;
+            whileOpen(&editor, [&t] { pressKey(&t, Qt::Key_Return); }, [&editor, focus, &opened] {
+                opened = editor.isVisible();
+                ASSERT_TRUE(activate(&editor));
+                ASSERT_TRUE(tabTo(&editor, focus));
+                pressKey(&editor, Qt::Key_Return);
+                EXPECT_FALSE(editor.isVisible()) << "the keys go to " << focusName();
+            });
+            EXPECT_TRUE(opened);
+        }
+    });
+
+    const QString source = addVideoTitle("clip.avi");
+    QFile::remove(source);
+    QTest::keyClick(main().txtDestFolder, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(main().txtDestFolder, temp.file("disc"));
+    QString failure;
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&failure] {
+        QDialog* error = frmEncodeError::window.get();
+        if (error && error->isVisible() && failure.isEmpty()) {
+            failure = frmEncodeError::window->lblError->text();
+            if (activate(error))
+                pressKey(error, Qt::Key_Return);
+        }
+    });
+    report.start(20);
+    clickButton(main().tlbMain, "Create DVD");
+    report.stop();
+    EXPECT_TRUE(failure.contains("File was not encoded")) << failure.toStdString();
+    frmProgress::Window& progress = *frmProgress::window;
+    ASSERT_TRUE(progress.isVisible());
+    ASSERT_TRUE(progress.cmdClose->isEnabled());
+    ASSERT_TRUE(activate(&progress));
+    pressKey(&progress, Qt::Key_Return);
+    EXPECT_FALSE(progress.isVisible()) << "the keys go to " << focusName();
+    EXPECT_TRUE(main().isVisible());
+}
+
+// Every command of the main window is reached by keys alone: Tab goes on from Browse through the
+// toolbar and the edit column, and Space presses the focused button; the list stays the first stop
+// after them. The progress window's toolbar is reached the same way.
+TEST_F(startedProgram, tabReachesEveryToolbarCommandAndSpacePressesIt)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    ASSERT_TRUE(activate(&main()));
+    QTest::mouseClick(main().flTitles, Qt::LeftButton, {}, {20, 20});
+    ASSERT_TRUE(main().flTitles->hasFocus());
+    QStringList reached;
+    for (int i = 0; i < 40; ++i) {
+        pressKey(&main(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == main().flTitles)
+            break;
+        if (auto* button = qobject_cast<QToolButton*>(focus); button && button->defaultAction())
+            reached << button->defaultAction()->text().trimmed();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), main().flTitles) << "a round of Tab comes back to the list";
+    EXPECT_EQ(reached.join(", ").toStdString(),
+              "New project, Open project, Save project, Project settings, Menu settings, Create DVD, Guide, About, Update, "
+              "Add title..., Edit title..., Remove title, Move up, Move down, Compact list");
+
+    frmProjectSettings::Window& s = *frmProjectSettings::window;
+    bool opened = false;
+    whileOpen(&s, [this] {
+        // From the list: the destination box, Browse, then the toolbar's fourth button.
+        for (int i = 0; i < 6; ++i)
+            pressKey(&main(), Qt::Key_Tab);
+        pressKey(&main(), Qt::Key_Space);
+    }, [&s, &opened] { opened = s.isVisible(); });
+    EXPECT_TRUE(opened) << "Space on Project settings";
+
+    frmProgress::Window& progress = *frmProgress::window;
+    progress.Setup();
+    progress.Show();
+    ASSERT_TRUE(activate(&progress));
+    QStringList progressReached;
+    for (int i = 0; i < 10; ++i) {
+        pressKey(&progress, Qt::Key_Tab);
+        if (auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget()); button && button->defaultAction())
+            progressReached << button->defaultAction()->text().trimmed();
+    }
+    progressReached.removeDuplicates();
+    progressReached.sort();
+    EXPECT_EQ(progressReached.join(", ").toStdString(), "Abort, Entertain me, Minimize to tray");
+    progress.Finish();
+    progress.hide();
+}
+
+// Made as small as the window manager lets a person make it, the main window still shows every
+// control whole and apart: the whole toolbar, the edit column above the project information, the
+// destination box and Browse beside the list's column.
+TEST_F(startedProgram, theMainWindowMadeSmallCutsNothingOff)
+{
+    ASSERT_TRUE(started);
+    addVideoTitle("clip.avi");
+    frmMain::Window& w = main();
+    w.showNormal();
+    for (const QSize asked : {QSize(300, 200), QSize(1, 1), QSize(700, 500)}) {
+        w.resize(asked);
+        QApplication::processEvents();
+        const QSize got = w.size();
+        for (QAction* action : w.tlbMain->actions()) {
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(w.tlbMain->widgetForAction(action)->isVisible()) << action->text().toStdString() << " at " << got.width();
+            }
+        }
+        const QRect column = w.tlbEditFunctions->geometry(), info = w.lblProjectInfo->geometry();
+        EXPECT_LE(column.bottom(), info.top()) << "the edit column runs into the project information at " << got.height();
+        EXPECT_LE(info.bottom(), w.flTitles->geometry().bottom());
+        EXPECT_FALSE(w.cmdBrowseDestFolder->geometry().intersects(column));
+        EXPECT_FALSE(w.cmdBrowseDestFolder->geometry().intersects(info));
+        EXPECT_LE(w.cmdBrowseDestFolder->geometry().right(), w.width());
+        EXPECT_GT(w.flTitles->width(), 100);
+    }
 }
