@@ -86,14 +86,26 @@ bool judged(const QString& text, const numberRule& rule, double* number, const s
 
 } // namespace
 
+// A number put in place of a text that was none (a box emptied with Backspace) is selected, so that
+// the next key typed replaces it: a person who empties the volume box and types 50 means 50, not 150.
 bool holdsNumber(QLineEdit* box, const numberRule& rule, double* number)
 {
-    return judged(box->text(), rule, number, [box](const QString& text) { box->setText(text); });
+    const bool noNumber = !numeric(box->text());
+    return judged(box->text(), rule, number, [box, noNumber](const QString& text) {
+        box->setText(text);
+        if (noNumber)
+            box->selectAll();
+    });
 }
 
 bool holdsNumber(QComboBox* box, const numberRule& rule, double* number)
 {
-    return judged(box->currentText(), rule, number, [box](const QString& text) { box->setEditText(text); });
+    const bool noNumber = !numeric(box->currentText());
+    return judged(box->currentText(), rule, number, [box, noNumber](const QString& text) {
+        box->setEditText(text);
+        if (noNumber && box->lineEdit())
+            box->lineEdit()->selectAll();
+    });
 }
 
 QPixmap iconSquare()

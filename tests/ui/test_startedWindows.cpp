@@ -462,6 +462,34 @@ TEST_F(startedProgram, everyShowingOfTheProjectSettingsStartsOnThePageList)
     }
 }
 
+// A number box emptied with Backspace shows its fallback at once, and the number typed next takes
+// its place: emptying the volume box and typing 50 gives 50, not 150.
+TEST_F(startedProgram, aNumberBoxEmptiedWithBackspaceTakesTheNumberTypedNext)
+{
+    ASSERT_TRUE(started);
+    frmProjectSettings::Window& s = *frmProjectSettings::window;
+    whileOpen(&s, [this] { clickButton(main().tlbMain, "Project settings"); }, [&s] {
+        ASSERT_TRUE(activate(&s));
+        const struct {
+            int pageDowns;
+            QLineEdit* box;
+            const char* typed;
+            const char* shown;
+        } cases[] = {{0, s.txtThreadCount, "4", "4"}, {2, s.txtVolumeMod, "50", "50"}};
+        for (const auto& c : cases) {
+            QTest::mouseClick(s.flMenu, Qt::LeftButton, {}, s.flMenu->visualItemRect(s.flMenu->item(c.pageDowns)).center());
+            QTest::mouseClick(c.box, Qt::LeftButton);
+            ASSERT_TRUE(c.box->hasFocus()) << c.typed;
+            pressKey(&s, Qt::Key_End);
+            for (qsizetype n = c.box->text().size(); n > 0; --n)
+                pressKey(&s, Qt::Key_Backspace);
+            QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(c.box->text().toStdString(), c.shown);
+        }
+        pressKey(&s, Qt::Key_Escape);
+    });
+}
+
 // The default button of a window that is no dialog takes Enter as well: Accept of the track editor
 // wherever its focus is, Close of the progress window once a run has ended (here one whose source
 // went after it was added).
