@@ -174,8 +174,10 @@ void encodeProject()
         runEncode();
         outcome = runOutcome::finished;
     } catch (const clsError& error) {
-        message = error.message();
-        log(message);
+        // A tool that the abort ended leaves its stage without output: the stage's error is logged,
+        // but the person who aborted is told the run was aborted, not that it failed.
+        message = abortRequested != 0 ? QStringLiteral("Aborted by user.") : error.message();
+        log(error.message());
     } catch (const runAborted&) {
         message = QStringLiteral("Aborted by user.");
     } catch (...) {

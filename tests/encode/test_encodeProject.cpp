@@ -11,7 +11,7 @@ namespace {
 using encodeTest::encodeFixture;
 
 // What the test stages do: each records its number; the one numbered failAt does `failure`.
-enum class failure { none, stageError, abort, otherException };
+enum class failure { none, stageError, abort, abortedTool, otherException };
 QList<int> stagesRun;
 int failAt = 0;
 failure failWith = failure::none;
@@ -27,6 +27,10 @@ template <int N> void testStage()
     case failure::abort:
         modEncode::abortRequested = -1;
         break;
+    case failure::abortedTool:
+        // The tool the abort ended left no output, and the stage says so.
+        modEncode::abortRequested = -1;
+        throw clsError(-1, QStringLiteral("MuxMenus"), QStringLiteral("Could not convert background images to MPEG2."));
     case failure::otherException:
         throw std::runtime_error("not an error of the program");
     case failure::none:
@@ -141,15 +145,17 @@ TEST_F(encodeRun, aFailureEndsTheRunWithItsMessageAndNoEndAction)
         failure how;
         bool unattendedRun;
         const char* message;
-        bool logged;
+        const char* lastLogLine; // nullptr: the failing stage's header
         modEncode::runOutcome outcome;
     } cases[] = {
-        {failure::stageError, false, "-1 from muxStreamsMPLEX: File was not multiplexed.", true,
-         modEncode::runOutcome::failed},
-        {failure::stageError, true, "-1 from muxStreamsMPLEX: File was not multiplexed.", true,
-         modEncode::runOutcome::failed},
-        {failure::abort, false, "Aborted by user.", false, modEncode::runOutcome::aborted},
-        {failure::otherException, false, "Unknown error, please view the log for more information.", false,
+        {failure::stageError, false, "-1 from muxStreamsMPLEX: File was not multiplexed.",
+         "-1 from muxStreamsMPLEX: File was not multiplexed.", modEncode::runOutcome::failed},
+        {failure::stageError, true, "-1 from muxStreamsMPLEX: File was not multiplexed.",
+         "-1 from muxStreamsMPLEX: File was not multiplexed.", modEncode::runOutcome::failed},
+        {failure::abort, false, "Aborted by user.", nullptr, modEncode::runOutcome::aborted},
+        {failure::abortedTool, false, "Aborted by user.", "-1 from MuxMenus: Could not convert background images to MPEG2.",
+         modEncode::runOutcome::aborted},
+        {failure::otherException, false, "Unknown error, please view the log for more information.", nullptr,
          modEncode::runOutcome::failed},
     };
     for (const auto& c : cases) {
@@ -166,7 +172,7 @@ TEST_F(encodeRun, aFailureEndsTheRunWithItsMessageAndNoEndAction)
 
         const QStringList lines = logLines(fx.destination());
         EXPECT_EQ(stagesRun, (QList<int>{1, 2, 3, 4, 5}));
-        EXPECT_EQ(lines.last(), c.logged ? QString::fromLatin1(c.message) : QStringLiteral("Combining sources..."));
+        EXPECT_EQ(lines.last(), c.lastLogLine ? QString::fromLatin1(c.lastLogLine) : QStringLiteral("Combining sources..."));
         EXPECT_FALSE(lines.contains(QStringLiteral("Finished.")));
         EXPECT_EQ(fx.errorWindow.errors, c.unattendedRun ? QStringList() : QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(fx.errorWindow.shown, c.unattendedRun ? 0 : 1);
