@@ -280,6 +280,8 @@ int main(int argc, char** argv)
     frmProgress::window->setStatus(QStringLiteral("Encoding video of title 1, source 1..."));
     frmProgress::window->setSubStatus(QStringLiteral("Holiday 1 & friends.mkv, 62 fps"));
     frmProgress::window->showBar(true);
+    frmProgress::window->prgBar().setMax(100);
+    frmProgress::window->prgBar().setValue(42);
     frmProgress::window->setLblPrct(QStringLiteral("42 %"));
     shoot(QStringLiteral("progress-running"));
 
