@@ -151,6 +151,16 @@ private:
     std::function<void()> step_;
 };
 
+// A subtitle of a UTF-8 SubRip file in the folder with one entry, "Hello.", from 1 s to 2.5 s.
+std::shared_ptr<clsSubtitle> oneEntrySubtitle(const TempFolder& folder)
+{
+    auto subtitle = std::make_shared<clsSubtitle>();
+    subtitle->fileName = folder.file("clip.srt");
+    subtitle->codePage = 65001;
+    testSupport::writeBytes(subtitle->fileName, "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello.\r\n\r\n");
+    return subtitle;
+}
+
 } // namespace
 
 TEST_F(startedProgram, theProgramIsVorlanInEveryCaptionAndTheLog)
@@ -247,11 +257,7 @@ TEST_F(startedProgram, typedNumbersInTheComboBoxesStayAsTyped)
     });
 
     TempFolder subtitleFolder;
-    const QString srt = subtitleFolder.file("clip.srt");
-    testSupport::writeBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello.\r\n\r\n");
-    auto subtitle = std::make_shared<clsSubtitle>();
-    subtitle->fileName = srt;
-    subtitle->codePage = 65001;
+    const auto subtitle = oneEntrySubtitle(subtitleFolder);
     frmSubtitle::Window& s = *frmSubtitle::window;
     s.Setup(subtitle, project->Titles.Item(0));
     whileOpen(&s, [&s] { modModal::showModal(&s); }, [&s, subtitle] {
@@ -272,11 +278,7 @@ TEST_F(startedProgram, theSubtitleFontBoxShowsTheFaceThatIsDrawn)
 {
     ASSERT_TRUE(started);
     TempFolder subtitleFolder;
-    const QString srt = subtitleFolder.file("clip.srt");
-    testSupport::writeBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello.\r\n\r\n");
-    auto subtitle = std::make_shared<clsSubtitle>();
-    subtitle->fileName = srt;
-    subtitle->codePage = 65001;
+    const auto subtitle = oneEntrySubtitle(subtitleFolder);
     ASSERT_EQ(subtitle->Font, "Verdana");
     const QString drawn = QFontInfo(QFont("Verdana")).family();
     ASSERT_NE(drawn, "Verdana") << "this test needs a machine without Verdana";
@@ -288,8 +290,8 @@ TEST_F(startedProgram, theSubtitleFontBoxShowsTheFaceThatIsDrawn)
 
     // A face that is installed shows as itself, also after a missing one.
     auto other = std::make_shared<clsSubtitle>();
-    other->fileName = srt;
-    other->codePage = 65001;
+    other->fileName = subtitle->fileName;
+    other->codePage = subtitle->codePage;
     other->Font = "Liberation Serif";
     s.Setup(other, project->Titles.Item(0));
     EXPECT_EQ(s.cmbFont->currentText(), "Liberation Serif");
